@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/thread_base.h"
+
+using namespace std::chrono;
+
+namespace {
+
+// A worker that polls kill each pass, as every worker of the system does.
+class PoliteThread : public NS_THREAD::CThreadBase {
+public:
+    ~PoliteThread() override { Destroy(); }
+    std::atomic<int> runs{0};
+    std::atomic<long> passes{0};
+
+protected:
+    void Run() override {
+        runs.fetch_add(1);
+        while (!KillRequested()) {
+            passes.fetch_add(1);
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+};
+
+// A worker whose pass takes far longer than the stop wait.
+class StubbornThread : public NS_THREAD::CThreadBase {
+public:
+    explicit StubbornThread(std::atomic<int>* finished) : finished_(finished) {}
+    ~StubbornThread() override { Destroy(); }
+    std::atomic<bool> terminateHookCalled{false};
+    std::atomic<int> generation{0};
+    std::atomic<int> killSeenByGeneration[3] = {};
+
+protected:
+    void Run() override {
+        const int gen = generation.fetch_add(1);
+        if (gen == 0) {
+            std::this_thread::sleep_for(milliseconds(1500));  // ignores kill for 1.5 s
+        }
+        while (!KillRequested()) std::this_thread::sleep_for(milliseconds(1));
+        killSeenByGeneration[gen].fetch_add(1);
+        finished_->fetch_add(1);
+    }
+    void OnBeforeTerminate() override { terminateHookCalled = true; }
+
+private:
+    std::atomic<int>* finished_;
+};
+
+double MsSince(steady_clock::time_point t0) {
+    return duration<double, std::milli>(steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+TEST(ThreadBase, DestroyOfAWellBehavedThreadIsQuick) {
+    PoliteThread t;
+    t.Create(nullptr);
+    EXPECT_TRUE(t.IsRunning());
+    while (t.passes.load() < 3) std::this_thread::sleep_for(milliseconds(1));
+    const auto t0 = steady_clock::now();
+    t.Destroy();
+    const double ms = MsSince(t0);
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_GE(ms, 9.0);
+    EXPECT_LT(ms, 200.0);
+}
+
+TEST(ThreadBase, CreatingTwiceStartsOneThread) {
+    PoliteThread t;
+    t.Create(nullptr);
+    const auto id = t.GetHandle();
+    t.Create(nullptr);
+    EXPECT_EQ(t.GetHandle(), id);
+    std::this_thread::sleep_for(milliseconds(20));
+    t.Destroy();
+    EXPECT_EQ(t.runs.load(), 1);
+}
+
+TEST(ThreadBase, DestroyOnAnIdleObjectDoesNothing) {
+    PoliteThread t;
+    const auto t0 = steady_clock::now();
+    t.Destroy();
+    EXPECT_LT(MsSince(t0), 5.0);
+    EXPECT_EQ(t.runs.load(), 0);
+}
+
+TEST(ThreadBase, CreateAndDestroyRepeatedly) {
+    PoliteThread t;
+    for (int i = 0; i < 20; ++i) {
+        t.Create(nullptr);
+        t.Destroy();
+    }
+    EXPECT_EQ(t.runs.load(), 20);
+}
+
+// A thread that ignores kill is let go after the stop wait, and its late end cannot stop the thread
+// that replaced it: each thread polls its own kill event.
+TEST(ThreadBase, AThreadThatIgnoresKillIsDetachedAndCannotDisturbItsSuccessor) {
+    std::atomic<int> finished{0};
+    {
+        StubbornThread t(&finished);
+        t.Create(nullptr);
+        std::this_thread::sleep_for(milliseconds(10));
+        const auto t0 = steady_clock::now();
+        t.Destroy();
+        const double ms = MsSince(t0);
+        EXPECT_GE(ms, 1000.0);
+        EXPECT_LT(ms, 1300.0);
+        EXPECT_TRUE(t.terminateHookCalled.load());
+        EXPECT_FALSE(t.IsRunning());
+
+        t.Create(nullptr);  // the successor
+        std::this_thread::sleep_for(milliseconds(800));  // the old thread ends its long pass meanwhile
+        EXPECT_EQ(finished.load(), 1) << "only the old thread has ended";
+        EXPECT_TRUE(t.IsRunning());
+        EXPECT_EQ(t.killSeenByGeneration[1].load(), 0) << "the successor was not killed by its predecessor";
+        t.Destroy();
+        EXPECT_EQ(t.killSeenByGeneration[1].load(), 1);
+    }
+    EXPECT_EQ(finished.load(), 2);
+}
