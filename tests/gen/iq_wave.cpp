@@ -14,7 +14,9 @@ void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
     Put16(v, x & 0xFFFF);
     Put16(v, x >> 16);
 }
-void PutTag(std::vector<std::uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& v, const char* tag) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 float Clip(float x) { return std::clamp(x, -1.0f, 1.0f); }
 std::uint8_t To8(float x) { return static_cast<std::uint8_t>(std::lround(Clip(x) * 127.0f) + 128); }
 std::int16_t To16(float x) { return static_cast<std::int16_t>(std::lround(Clip(x) * 32767.0f)); }
