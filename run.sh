@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+mkdir -p build
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > build-release-configure.log 2>&1 \
-  || { cat build-release-configure.log; exit 1; }
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > build/release-configure.log 2>&1 \
+  || { cat build/release-configure.log; exit 1; }
 cmake --build build/release -j "$(nproc)" --target all
 
 program=$PWD/build/release/app/marvind
