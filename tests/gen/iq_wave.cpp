@@ -4,19 +4,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/le_bytes.h"
+
 namespace gen {
 namespace {
-void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    v.push_back(static_cast<std::uint8_t>(x & 0xFF));
-    v.push_back(static_cast<std::uint8_t>((x >> 8) & 0xFF));
-}
-void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-void PutTag(std::vector<std::uint8_t>& v, const char* tag) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(tag[i]));
-}
 float Clip(float x) { return std::clamp(x, -1.0f, 1.0f); }
 std::uint8_t To8(float x) { return static_cast<std::uint8_t>(std::lround(Clip(x) * 127.0f) + 128); }
 std::int16_t To16(float x) { return static_cast<std::int16_t>(std::lround(Clip(x) * 32767.0f)); }
@@ -28,26 +19,14 @@ std::vector<std::uint8_t> MakeIqWave(const std::vector<std::complex<float>>& iq,
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(iq.size()) * blockAlign;
     std::vector<std::uint8_t> v;
     v.reserve(44 + dataBytes);
-    PutTag(v, "RIFF");
-    Put32(v, 36 + dataBytes);
-    PutTag(v, "WAVE");
-    PutTag(v, "fmt ");
-    Put32(v, 16);
-    Put16(v, 1);  // PCM
-    Put16(v, 2);  // I and Q
-    Put32(v, static_cast<std::uint32_t>(sampleRate));
-    Put32(v, static_cast<std::uint32_t>(sampleRate) * blockAlign);
-    Put16(v, blockAlign);
-    Put16(v, static_cast<std::uint32_t>(bitsPerSample));
-    PutTag(v, "data");
-    Put32(v, dataBytes);
+    platform::PutPcmWaveHeader(v, 2, sampleRate, bitsPerSample, dataBytes);
     for (const auto& s : iq) {
         if (bytesPerSample == 1) {
             v.push_back(To8(s.real()));
             v.push_back(To8(s.imag()));
         } else {
-            Put16(v, static_cast<std::uint16_t>(To16(s.real())));
-            Put16(v, static_cast<std::uint16_t>(To16(s.imag())));
+            platform::PutLe16(v, static_cast<std::uint16_t>(To16(s.real())));
+            platform::PutLe16(v, static_cast<std::uint16_t>(To16(s.imag())));
         }
     }
     return v;
