@@ -6,7 +6,7 @@
 #include "signal/audio/audio_stream.h"
 #include "signal/audio/audio_thread.h"
 #include "signal/core/block_ring.h"
-#include "tests/audio/temp_dir.h"
+#include "tests/support/temp_cwd.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "signal/audio/audio_thread.h"
 #include "signal/audio/wave_recorder.h"
-#include "tests/audio/temp_dir.h"
+#include "tests/support/temp_cwd.h"
 
 namespace fs = std::filesystem;
 
