@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/core/number_text.h"
-#include "app/core/receiver_address.h"
+#include "signal/net/receiver_address.h"
 #include "app/core/regular_file.h"
 #include "platform/text_file.h"
 
@@ -75,11 +75,11 @@ LoadedSettings ParseSettingsText(std::string_view text) {
 
     const std::string_view address = line(20);
     if (address.empty()) {
-        s.receiverAddress = std::string(kDefaultReceiverAddress);
-    } else if (IsValidReceiverAddress(address)) {
+        s.receiverAddress = std::string(NS_SOCKET::kDefaultReceiverAddress);
+    } else if (NS_SOCKET::IsValidReceiverAddress(address)) {
         s.receiverAddress = std::string(address);
     } else {
-        s.receiverAddress = std::string(kDefaultReceiverAddress);
+        s.receiverAddress = std::string(NS_SOCKET::kDefaultReceiverAddress);
         loaded.receiverAddressRefused = true;
     }
     s.eventEndpoint = std::string(line(21));
@@ -95,7 +95,7 @@ LoadedSettings LoadSettingsFile(const std::string& path) {
 std::string FormatSettingsText(const Settings& s) {
     std::string filePath = s.filePath;
     if (filePath.empty() || HasLineFeed(filePath)) filePath = std::string(kNoFilePathText);
-    const std::string address = IsValidReceiverAddress(s.receiverAddress) ? s.receiverAddress : std::string();
+    const std::string address = NS_SOCKET::IsValidReceiverAddress(s.receiverAddress) ? s.receiverAddress : std::string();
     const std::string endpoint = HasLineFeed(s.eventEndpoint) ? std::string() : s.eventEndpoint;
 
     const std::string lines[kLineCount] = {

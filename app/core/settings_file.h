@@ -32,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/receiver_address.h"
+#include "signal/net/receiver_address.h"
 #include "signal/core/radio_types.h"
 
 namespace appcore {
@@ -68,7 +68,7 @@ struct Settings {
     int squelchLevelDb = -100;                   // line 17
     bool squelchOn = false;                      // line 18
     bool recordingOn = false;                    // line 19
-    std::string receiverAddress{kDefaultReceiverAddress};  // line 20
+    std::string receiverAddress{NS_SOCKET::kDefaultReceiverAddress};  // line 20
     std::string eventEndpoint;                   // line 21, empty: no event lines
 
     bool operator==(const Settings&) const = default;
@@ -79,7 +79,7 @@ struct LoadedSettings {
     // False when the file could not be opened: the settings are the defaults.
     bool fromFile = false;
     // Line 20 held something that is neither a dotted IPv4 address nor a host name; the settings
-    // carry the default address instead and the caller tells the user (kReceiverAddressRefusedText).
+    // carry the default address instead and the caller tells the user (NS_SOCKET::kBadReceiverAddressMessage).
     bool receiverAddressRefused = false;
 };
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/receiver_address.h"
+#include "signal/net/receiver_address.h"
 #include "app/core/settings_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -265,13 +265,13 @@ TEST(SettingsReader, RefusesAReceiverAddressThatIsNoAddress) {
         const LoadedSettings loaded = appcore::ParseSettingsText(Lines(lines));
         EXPECT_EQ(loaded.settings.receiverAddress, c.address) << c.line;
         EXPECT_EQ(loaded.receiverAddressRefused, c.refused) << c.line;
-        EXPECT_EQ(appcore::IsValidReceiverAddress(c.line), !c.refused && !c.line.empty()) << c.line;
+        EXPECT_EQ(NS_SOCKET::IsValidReceiverAddress(c.line), !c.refused && !c.line.empty()) << c.line;
         // Nothing else is disturbed by a refused address.
         Settings expected = Populated();
         expected.receiverAddress = c.address;
         EXPECT_EQ(loaded.settings, expected) << c.line;
     }
-    EXPECT_TRUE(appcore::IsValidReceiverAddress(std::string(253, 'a')));
+    EXPECT_TRUE(NS_SOCKET::IsValidReceiverAddress(std::string(253, 'a')));
 }
 
 // Arbitrary bytes: never undefined behaviour (the sanitizer build checks), always checked values.
@@ -295,7 +295,7 @@ TEST(SettingsReader, BinaryGarbageGivesCheckedValues) {
         EXPECT_TRUE(std::isfinite(s.stepMhz));
         EXPECT_GE(std::fabs(s.stepMhz), static_cast<double>(0.00001f));
         EXPECT_LE(std::fabs(s.stepMhz), 10.0);
-        EXPECT_TRUE(appcore::IsValidReceiverAddress(s.receiverAddress)) << s.receiverAddress;
+        EXPECT_TRUE(NS_SOCKET::IsValidReceiverAddress(s.receiverAddress)) << s.receiverAddress;
         EXPECT_EQ(s.filePath.find('\n'), std::string::npos);
         // What was read can be written and read again unchanged.
         const Settings again = appcore::ParseSettingsText(appcore::FormatSettingsText(s)).settings;

@@ -1,16 +1,12 @@
-#include "app/core/receiver_address.h"
+#include "signal/net/receiver_address.h"
 
-#include <cstddef>
-
-namespace appcore {
+namespace NS_SOCKET {
 
 namespace {
-
-constexpr std::size_t kMaxHostNameLength = 253;  // the longest host name DNS can carry
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Four decimal numbers 0..255 of at most three digits, separated by dots.
 bool IsDottedIpv4(std::string_view text) {
     int parts = 0;
     std::size_t pos = 0;
@@ -29,18 +25,25 @@ bool IsDottedIpv4(std::string_view text) {
         ++pos;
     }
 }
-
 }  // namespace
 
-bool IsValidReceiverAddress(std::string_view address) {
-    if (address.empty() || address.size() > kMaxHostNameLength) return false;
+bool IsValidReceiverAddress(std::string_view text) {
+    if (text.empty() || text.size() > kMaxReceiverAddressLength) return false;
     bool digitsAndDotsOnly = true;
-    for (const char c : address) {
+    for (const char c : text) {
         const bool digitOrDot = IsDigit(c) || c == '.';
         if (!digitOrDot && !IsLetter(c) && c != '-') return false;
         if (!digitOrDot) digitsAndDotsOnly = false;
     }
-    return !digitsAndDotsOnly || IsDottedIpv4(address);
+    // A text of digits and dots only is meant as an IPv4 address and must be a valid one.
+    if (digitsAndDotsOnly) return IsDottedIpv4(text);
+    const char first = text.front();
+    const char last = text.back();
+    return first != '.' && first != '-' && last != '.' && last != '-';
 }
 
-}  // namespace appcore
+std::string ReceiverAddressOrDefault(const std::string& text) {
+    return text.empty() ? std::string(kDefaultReceiverAddress) : text;
+}
+
+}  // namespace NS_SOCKET

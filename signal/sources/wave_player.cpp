@@ -1,0 +1,68 @@
+#include "signal/sources/wave_player.h"
+
+#include <cmath>
+#include <thread>
+
+namespace {
+// The pause before a rewind.
+constexpr auto kRewindPause = std::chrono::milliseconds(1);
+}  // namespace
+
+CWavePlayer::CWavePlayer() : clock_([] { return Clock::now(); }) {}
+
+WaveLoadStatus CWavePlayer::Open(const std::string& path) {
+    Close();
+    const WaveLoadStatus status = wave_.Load(path, maxDataBytes_);
+    sampleRate_ = wave_.SampleRate();
+    open_ = loop_ = status == WaveLoadStatus::Ok;
+    const unsigned bytesPerValue = wave_.BitsPerSample() / 8u;
+    valueCount_ = open_ && bytesPerValue > 0 ? wave_.DataBytes() / bytesPerValue : 0;
+    position_.store(0);
+    return status;
+}
+
+void CWavePlayer::Close() {
+    open_ = false;
+    wave_.Close();
+    valueCount_ = 0;
+    position_.store(0);
+}
+
+bool CWavePlayer::ReadBlock(std::uint16_t* raw) {
+    if (!open_ || valueCount_ < kReadValues) return false;
+    std::uint64_t pos = position_.load();
+    // A seek may leave the position at or past the end; both rewind like a short tail.
+    if (pos >= valueCount_ || valueCount_ - pos < kReadValues) {
+        if (!loop_) return false;
+        std::this_thread::sleep_for(kRewindPause);
+        pos = 0;
+        position_.store(0);
+    }
+    if (!wave_.ReadValues(pos, kReadValues, raw)) return false;
+    // A seek made during the read wins over the advance.
+    std::uint64_t expected = pos;
+    position_.compare_exchange_strong(expected, pos + kReadValues);
+    Pace();
+    return true;
+}
+
+void CWavePlayer::Pace() {
+    const double ms = PaceMs();
+    if (!stamped_) {
+        stamp_ = clock_();
+        stamped_ = true;
+    }
+    if (ms > 0) {
+        const auto wait = std::chrono::duration<double, std::milli>(ms);
+        while (clock_() - stamp_ < wait) {
+        }
+    }
+    stamp_ = clock_();
+}
+
+void CWavePlayer::SetPosition(double x) {
+    if (!(x >= 0.0 && x <= 1.0)) x = 0.0;
+    auto pos = static_cast<std::uint64_t>(static_cast<double>(valueCount_) * x);
+    if (pos & 1u) ++pos;
+    position_.store(pos);
+}

@@ -1,0 +1,88 @@
+// Source samples to ring-1 floats, and the DC blocker.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "signal/sources/sample_conversion.h"
+
+using namespace sources;
+
+TEST(SampleConversion, TableMapsBytesOnto127thSteps) {
+    const CSampleTable table;
+    struct Row { int byte; double value; };
+    for (const Row r : {Row{128, 0.0}, Row{255, 1.0}, Row{0, -128.0 / 127.0}, Row{129, 1.0 / 127.0},
+                        Row{1, -127.0 / 127.0}}) {
+        SCOPED_TRACE(r.byte);
+        EXPECT_NEAR(table[static_cast<std::size_t>(r.byte)], r.value, 1e-15);
+    }
+    EXPECT_EQ(table[255], 1.0);  // exactly
+    EXPECT_EQ(table[128], 0.0);
+}
+
+TEST(SampleConversion, SixteenBitValuesScaleBy2ToMinus15) {
+    struct Row { std::uint16_t word; float value; };
+    for (const Row r : {Row{0x8000, -1.0f}, Row{16384, 0.5f}, Row{0, 0.0f}, Row{0x7FFF, 32767.0f / 32768.0f},
+                        Row{0xFFFF, -1.0f / 32768.0f}}) {
+        float out = 99.0f;
+        ConvertS16Scaled(&r.word, 1, &out);
+        EXPECT_EQ(out, r.value) << r.word;
+    }
+}
+
+TEST(SampleConversion, OtherPathsKeepOrMapTheirValues) {
+    const CSampleTable table;
+    const std::uint8_t bytes[] = {0, 128, 255};
+    float raw[3];
+    ConvertU8Raw(bytes, 3, raw);
+    EXPECT_EQ(raw[0], 0.0f);
+    EXPECT_EQ(raw[1], 128.0f);
+    EXPECT_EQ(raw[2], 255.0f);
+
+    const std::uint16_t words[] = {128, 255, 0};
+    float widened[3];
+    ConvertWidenedU8(table, words, 3, widened);
+    EXPECT_EQ(widened[0], 0.0f);  // an 8-bit file value of 128
+    EXPECT_EQ(widened[1], 1.0f);
+    EXPECT_FLOAT_EQ(widened[2], static_cast<float>(-128.0 / 127.0));
+
+    const std::int16_t net[] = {-32768, 5, 32767};
+    float unscaled[3];
+    ConvertS16Raw(net, 3, unscaled);
+    EXPECT_EQ(unscaled[0], -32768.0f);
+    EXPECT_EQ(unscaled[1], 5.0f);
+    EXPECT_EQ(unscaled[2], 32767.0f);
+}
+
+// A constant 1.0 on I and Q: after n pairs the mean is 1 - (1 - 1e-5)^n, so the n-th output is
+// (1 - 1e-5)^n, and the means carry over from one block to the next.
+TEST(DcBlocker, ConstantInputDecaysInClosedForm) {
+    CDcBlocker dc;
+    std::vector<float> block(2 * kBlockPairs);
+    for (int b = 0; b < 2; ++b) {
+        std::fill(block.begin(), block.end(), 1.0f);
+        dc.Process(block.data(), kBlockPairs);
+        for (std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, kBlockPairs - 1}) {
+            const double n = static_cast<double>(b * kBlockPairs + k + 1);
+            const double expected = std::pow(1.0 - CDcBlocker::kCoefficient, n);
+            EXPECT_NEAR(block[2 * k], expected, 1e-6) << "block " << b << " pair " << k;
+            EXPECT_NEAR(block[2 * k + 1], expected, 1e-6);
+        }
+    }
+    EXPECT_NEAR(dc.MeanI(), 1.0 - std::pow(1.0 - 1e-5, 2.0 * kBlockPairs), 1e-9);
+}
+
+TEST(DcBlocker, TracksIAndQSeparatelyAndResets) {
+    CDcBlocker dc;
+    float pair[2] = {1.0f, -0.5f};
+    dc.Process(pair, 1);
+    EXPECT_FLOAT_EQ(pair[0], 0.99999f);
+    EXPECT_FLOAT_EQ(pair[1], -0.5f + 0.5e-5f);
+    EXPECT_DOUBLE_EQ(dc.MeanQ(), -0.5e-5);
+    dc.Reset();
+    EXPECT_EQ(dc.MeanI(), 0.0);
+    float zero[2] = {0.0f, 0.0f};
+    dc.Process(zero, 1);
+    EXPECT_EQ(zero[0], 0.0f);
+}
