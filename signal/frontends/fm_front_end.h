@@ -1,0 +1,63 @@
+#pragma once
+// CFmFrontEnd: NFM and WFM audio. The raw block is mixed to 0 Hz by the oscillator, I and Q are
+// resampled to the working rate (96 kHz, or 400 kHz when the bandwidth exceeds 30 kHz), low-passed
+// to half the bandwidth, FM-discriminated and, for WFM, resampled to 96 kHz; 4096-sample blocks
+// times 15 go to ring 4. The oscillator's phasor runs on across set-ups.
+
+#include <memory>
+
+#include "signal/core/demod_params.h"
+#include "signal/dsp/fft_filter.h"
+#include "signal/dsp/filter_taps.h"
+#include "signal/dsp/nco.h"
+#include "signal/frontends/front_end_parts.h"
+
+class CBlockRing;
+
+// d[k] = angle(z[k] * conj(z[k-1])) with (prevI, prevQ) = z[-1], updated to the last sample.
+void fm_discriminate(const double* i, const double* q, int n, double& prevI, double& prevQ, double* out);
+
+class CFmFrontEnd {
+public:
+    static constexpr double kOutputRate = 96000.0;
+    static constexpr int kBlockSize = 4096;
+    static constexpr double kAudioGain = 15.0;
+
+    CFmFrontEnd() = default;
+    ~CFmFrontEnd() { Release(); }
+    CFmFrontEnd(const CFmFrontEnd&) = delete;
+    CFmFrontEnd& operator=(const CFmFrontEnd&) = delete;
+
+    int Setup(const DemodParams& params);
+    void Process(const double* block, int count);
+    void Release();
+    int SetupSecondStage(double bandwidthHz, double rate);
+
+    // The oscillator's frequency (Hz, signed) at the input rate fs; set by the mode's set-up.
+    void SetOscillatorFrequency(double f, double fs) { oscillator_.SetFrequency(f, fs); }
+    void SetAudioRing(CBlockRing* ring) { audio_ring_ = ring; }
+    bool IsSetUp() const { return set_up_ != 0; }
+    bool IsWide() const { return wide_; }
+    const CNco& Oscillator() const { return oscillator_; }
+
+private:
+    double second_taps_[kFirTaps] = {};
+    CFftFilter second_i_;
+    CFftFilter second_q_;
+    double input_rate_ = 0.0;
+    double stage_rate_ = 0.0;
+    bool wide_ = false;
+    CNco oscillator_;
+    double previous_i_ = 0.0;
+    double previous_q_ = 0.0;
+    CResampler resampler_i_;
+    CResampler resampler_q_;
+    CResampler resampler_audio_;  // WFM only: stage rate to the output rate
+    std::unique_ptr<double[]> work_, work_i_, work_q_, stage_i_, stage_q_, demod_, resampled_;
+    std::unique_ptr<float[]> float_in_i_, float_in_q_, float_out_i_, float_out_q_, float_audio_;
+    double accumulation_[kAccumulationDoubles] = {};
+    int fill_ = 0;
+    float audio_[kAudioSlotFloats] = {};
+    CBlockRing* audio_ring_ = nullptr;
+    int set_up_ = 0;
+};

@@ -1,0 +1,133 @@
+#include "signal/frontends/front_end_parts.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "signal/core/block_ring.h"
+
+namespace {
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+
+float Saturate(double x) {
+    if (x > kResamplerLimit) return static_cast<float>(kResamplerLimit);
+    if (x < -kResamplerLimit) return static_cast<float>(-kResamplerLimit);
+    return static_cast<float>(x);
+}
+}  // namespace
+
+int MaxFilterOutput(int maxIn, int blockLength) {
+    if (blockLength <= 0) return 0;
+    const long long most = static_cast<long long>(blockLength - 1) + maxIn;
+    return static_cast<int>(most / blockLength * blockLength);
+}
+
+double NormaliseMixerStep(double step) {
+    if (!std::isfinite(step)) return 0.0;
+    return std::fmod(step, kTwoPi);
+}
+
+void MixPhaseAccumulator(double* i, double* q, int n, double step, double& phase) {
+    // cos and sin of the phase are computed exactly once per group of samples and carried across
+    // the group by rotating with the step's own cos and sin: the same values to about 1e-14, at a
+    // fraction of the cost of a sincos per sample. The phase itself advances and wraps per sample.
+    constexpr int kExactEvery = 64;
+    const double cs = std::cos(step);
+    const double ss = std::sin(step);
+    double phi = phase;
+    double c = 1.0;
+    double s = 0.0;
+    for (int k = 0; k < n; ++k) {
+        phi += step;
+        if (phi >= kTwoPi)
+            phi -= kTwoPi;
+        else if (phi < 0.0)
+            phi += kTwoPi;
+        if (k % kExactEvery == 0) {
+            c = std::cos(phi);
+            s = std::sin(phi);
+        } else {
+            const double nc = c * cs - s * ss;
+            s = s * cs + c * ss;
+            c = nc;
+        }
+        const double a = i[k];
+        const double b = q[k];
+        i[k] = a * c - b * s;
+        q[k] = b * c + a * s;
+    }
+    phase = phi;
+}
+
+void Envelope(const double* i, const double* q, int n, double* out) {
+    for (int k = 0; k < n; ++k) out[k] = std::sqrt(i[k] * i[k] + q[k] * q[k]);
+}
+
+void Discriminate(const double* i, const double* q, int n, double scale, double& prevI, double& prevQ, double* out) {
+    if (n <= 0) return;
+    out[0] = scale * PhaseAngle(q[0] * prevI - i[0] * prevQ, i[0] * prevI + q[0] * prevQ);
+    for (int k = 1; k < n; ++k) {
+        const double re = i[k] * i[k - 1] + q[k] * q[k - 1];
+        const double im = q[k] * i[k - 1] - i[k] * q[k - 1];
+        out[k] = scale * PhaseAngle(im, re);
+    }
+    prevI = i[n - 1];
+    prevQ = q[n - 1];
+}
+
+void ToFloats(const double* in, int n, float* out) {
+    for (int k = 0; k < n; ++k) out[k] = Saturate(in[k]);
+}
+
+void ToDoubles(const float* in, int n, double* out) {
+    for (int k = 0; k < n; ++k) out[k] = in[k];
+}
+
+int ResamplerCapacity(int nIn, double inRate, double outRate) {
+    const double r = outRate / (inRate + outRate);
+    const double cap = std::floor((nIn * r + 0.5) / (1.0 - r));
+    if (!(cap >= 0.0)) return 0;
+    if (cap > static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(cap);
+}
+
+bool CResampler::Create(double inRate, double outRate) {
+    Destroy();
+    if (!(inRate > 0.0) || !(outRate > 0.0) || !std::isfinite(inRate) || !std::isfinite(outRate)) return false;
+    soxr_error_t error = nullptr;
+    soxr_t h = soxr_create(inRate, outRate, 1, &error, nullptr, nullptr, nullptr);
+    if (h == nullptr || error != nullptr) {
+        if (h != nullptr) soxr_delete(h);
+        return false;
+    }
+    handle_ = h;
+    inRate_ = inRate;
+    outRate_ = outRate;
+    return true;
+}
+
+void CResampler::Destroy() {
+    if (handle_ != nullptr) soxr_delete(handle_);
+    handle_ = nullptr;
+}
+
+int CResampler::Process(const float* in, int n, float* out, int capacity) {
+    if (handle_ == nullptr || n <= 0 || capacity <= 0) return 0;
+    std::size_t done = 0;
+    soxr_error_t error = soxr_process(handle_, in, static_cast<std::size_t>(n), nullptr, out,
+                                      static_cast<std::size_t>(capacity), &done);
+    if (error != nullptr) return 0;
+    return static_cast<int>(done);
+}
+
+void PushAudio(CBlockRing* ring, const double* block, int n, double gain, float* slot) {
+    if (ring == nullptr) return;
+    for (int k = 0; k < n; ++k) slot[k] = Saturate(block[k] * gain);
+    ring->PushBlockWait(slot, static_cast<std::size_t>(n) * sizeof(float), kRingPushWaitShortMs);
+}
+
+void PushDecoder(CBlockRing* ring, const double* block, int n) {
+    if (ring == nullptr) return;
+    ring->PushBlock(block, static_cast<std::size_t>(n) * sizeof(double), kRingPushWaitShortMs);
+}
