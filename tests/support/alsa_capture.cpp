@@ -10,6 +10,14 @@
 #include <cstring>
 #include <fstream>
 
+void UseSilentAlsa(const std::filesystem::path& dir) {
+    const std::filesystem::path conf = dir / "asound-silent.conf";
+    std::ofstream f(conf);
+    f << "pcm.!default {\n  type null\n}\n";
+    f.close();
+    ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+}
+
 AlsaCapture::AlsaCapture(const std::filesystem::path& dir, std::size_t maxSamples)
     : fifo_(dir / "alsa_out.fifo"), maxSamples_(maxSamples) {
     ::mkfifo(fifo_.c_str(), 0600);

@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+// Points the process's ALSA configuration at a file in dir whose only device, the default, discards
+// everything: PortAudio then loads no sound-server plug-ins. Must come before PortAudio starts.
+void UseSilentAlsa(const std::filesystem::path& dir);
+
 class AlsaCapture {
 public:
     // Writes the configuration into dir and points ALSA_CONFIG_PATH at it. Must come before the

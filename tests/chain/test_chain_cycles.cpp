@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "signal/chain/signal_chain.h"
+#include "signal/sources/rtl_sdr_device.h"
+#include "tests/gen/baseband.h"
+#include "tests/gen/iq_wave.h"
+#include "tests/support/alsa_capture.h"
+#include "tests/support/temp_cwd.h"
+
+using namespace std::chrono;
+
+namespace {
+
+// A view that counts what the chain tells it.
+class CountingView : public CHeadlessView {
+public:
+    std::atomic<int> started{0}, stopped{0}, applied{0}, messages{0};
+    void DecodingStarted() override { ++started; }
+    void DecodingStopped() override { ++stopped; }
+    void ModeApplied(RadioMode) override { ++applied; }
+    void ShowMessage(const std::string& text) override {
+        ++messages;
+        CHeadlessView::ShowMessage(text);
+    }
+};
+
+std::string WriteToneFile(const std::filesystem::path& dir) {
+    const std::string path = (dir / "tone.wav").string();
+    const gen::IqBuffer iq = gen::FmTone(1024000.0, 1024000, 100000.0, 1000.0, 3000.0, 0.5);
+    gen::WriteIqWave(path, gen::ToComplexFloat(iq), 1024000, 8);
+    return path;
+}
+
+}  // namespace
+
+// Starting, changing modes and stopping, over and over, with both agents running: nothing
+// deadlocks, every stop ends both worker threads, and the chain shuts down cleanly.
+TEST(SignalChain, StartModeChangeAndStopRepeated200Times) {
+    ScopedTempCwd cwd;
+    UseSilentAlsa(cwd.Path());
+    CountingView view;
+    CRtlSdrDevice rtl;
+    CSignalChain chain(view, rtl);
+    chain.SetFilePath(WriteToneFile(cwd.Path()));
+    chain.Tune(145.0);
+    chain.ApplyMode(RadioMode::Nfm);
+    chain.StartAgents();
+    const RadioMode modes[] = {RadioMode::Nfm, RadioMode::Am,   RadioMode::Wfm,    RadioMode::Dmr,
+                               RadioMode::Pocsag, RadioMode::Mpt1327, RadioMode::Acars, RadioMode::Tetra,
+                               RadioMode::Nxdn48, RadioMode::Adsb, RadioMode::Stanag4285, RadioMode::Dpmr};
+    const auto t0 = steady_clock::now();
+    for (int i = 0; i < 200; ++i) {
+        switch (i % 4) {
+            case 0: ASSERT_EQ(chain.OpenSource(i % 8 == 0 ? SourceType::File : SourceType::None), i % 8 == 0 ? 1 : 0); break;
+            case 1: chain.ApplyMode(modes[static_cast<std::size_t>(i / 4) % std::size(modes)]); break;
+            case 2: if (!chain.Decoding()) chain.StartDecoding(); break;
+            case 3: chain.StopDecoding(); break;
+        }
+        if (i % 4 == 3) {
+            EXPECT_FALSE(chain.Decoding());
+            EXPECT_FALSE(chain.Graph().IsRunning());
+        }
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    chain.Shutdown();
+    EXPECT_EQ(chain.Demod().status(), platform::CAgent::Status::Done);
+    EXPECT_EQ(chain.Stream().status(), platform::CAgent::Status::Done);
+    EXPECT_FALSE(chain.Audio().IsRunning());
+    EXPECT_GE(view.started.load(), 50);
+    EXPECT_EQ(view.applied.load(), 51);
+    EXPECT_LT(duration_cast<seconds>(steady_clock::now() - t0).count(), 300);
+}
+
+// Closing never waits for an agent that was never started (a wait for one would never end).
+TEST(SignalChain, ShutdownWithoutStartedAgentsReturns) {
+    ScopedTempCwd cwd;
+    UseSilentAlsa(cwd.Path());
+    CHeadlessView view;
+    CRtlSdrDevice rtl;
+    CSignalChain chain(view, rtl);
+    const auto t0 = steady_clock::now();
+    chain.Shutdown();
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 2000);
+    EXPECT_EQ(chain.Demod().status(), platform::CAgent::Status::Created);
+    EXPECT_EQ(chain.Stream().status(), platform::CAgent::Status::Created);
+}
+
+TEST(SignalChain, FailedSourcesShowTheirMessages) {
+    ScopedTempCwd cwd;
+    UseSilentAlsa(cwd.Path());
+    CHeadlessView view;
+    CRtlSdrDevice rtl;
+    CSignalChain chain(view, rtl);
+    EXPECT_EQ(chain.OpenSource(SourceType::RtlSdr), 0) << "no RTL-SDR on a test machine";
+    EXPECT_EQ(view.lastMessage, CSignalChain::kMsgNoRtlDevice);
+    EXPECT_FALSE(chain.SourceOpen());
+    chain.SetFilePath("");
+    EXPECT_EQ(chain.OpenSource(SourceType::File), 0);
+    EXPECT_EQ(view.lastMessage, CSignalChain::kMsgSelectWav);
+    EXPECT_FALSE(chain.Decoding());
+}
+
+TEST(SignalChain, StartingDecodingReplacesModesTheSourceCannotServe) {
+    ScopedTempCwd cwd;
+    UseSilentAlsa(cwd.Path());
+    CHeadlessView view;
+    CRtlSdrDevice rtl;
+    CSignalChain chain(view, rtl);
+    chain.SetFilePath(WriteToneFile(cwd.Path()));
+    chain.SetMode(RadioMode::Adsb);
+    ASSERT_EQ(chain.OpenSource(SourceType::File), 1);
+    EXPECT_EQ(chain.CurrentMode(), RadioMode::Nfm) << "a file cannot feed ADS-B";
+    chain.StopDecoding();
+    chain.SetSource(SourceType::SoundCard);
+    for (RadioMode m : {RadioMode::Adsb, RadioMode::Am, RadioMode::Nfm, RadioMode::Wfm, RadioMode::Tetra}) {
+        chain.SetMode(m);
+        chain.StartDecoding();
+        EXPECT_EQ(chain.CurrentMode(), RadioMode::Dmr);
+        chain.StopDecoding();
+    }
+    chain.SetMode(RadioMode::Pocsag);
+    chain.StartDecoding();
+    EXPECT_EQ(chain.CurrentMode(), RadioMode::Pocsag);
+    chain.StopDecoding();
+}
