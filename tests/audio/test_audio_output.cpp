@@ -6,9 +6,21 @@
 #include "signal/audio/audio_stream.h"
 #include "signal/audio/audio_thread.h"
 #include "signal/core/block_ring.h"
+#include "tests/support/alsa_capture.h"
 #include "tests/support/temp_cwd.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
+
+// Every test of this program opens PortAudio on a private ALSA device that discards its output.
+class SilentAlsaEnvironment : public testing::Environment {
+public:
+    void SetUp() override { UseSilentAlsa(dir_.path()); }
+
+private:
+    TempDir dir_;
+};
+const testing::Environment* const kSilentAlsa = testing::AddGlobalTestEnvironment(new SilentAlsaEnvironment);
 
 class FakeOwner : public IAudioOwner {
 public:
