@@ -1,0 +1,15 @@
+// CAboutDlg: the About box (dialog 100).
+#pragma once
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+public:
+    static constexpr int kTemplateId = 100;
+    static constexpr const char* kCaption = "About Marvind";
+    static constexpr const char* kVersionText = "Marvind, Version 1.7.0";
+
+    explicit CAboutDlg(QWidget* parent = nullptr);
+    // Runs the box modally; ui::IDOK when closed with OK.
+    int DoModal();
+};

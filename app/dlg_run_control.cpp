@@ -1,0 +1,205 @@
+// Source, mode and run control: the dialog's side of opening a source, starting and stopping,
+// setting and applying a mode, the RTL-SDR rate switch and tuning. The signal chain does the
+// signal-path work; the dialog adds menus, tiles, faces and the channel band on the graph.
+#include "app/marvind_dlg.h"  // first: see its note on "emit"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+
+#include "app/core/number_text.h"
+#include "app/dialog_ids.h"
+#include "app/dialog_widgets.h"
+#include "app/icons.h"
+#include "graph/graph_geometry.h"
+#include "signal/core/modes.h"
+
+using namespace app;
+
+namespace {
+
+// The menu item and the tile of a mode; 0 where it has none.
+struct ModeItems {
+    int command;
+    int tile;
+};
+
+ModeItems ItemsOf(RadioMode mode) {
+    switch (mode) {
+        case RadioMode::Am: return {cmd::kAm, idc::kTileAm};
+        case RadioMode::Nfm: return {cmd::kNfm, idc::kTileNfm};
+        case RadioMode::Wfm: return {cmd::kWfm, idc::kTileWfm};
+        case RadioMode::Tetra: return {cmd::kTetra, idc::kTileTetra};
+        case RadioMode::Dmr: return {cmd::kDmr, idc::kTileDmr};
+        case RadioMode::Nxdn48: return {cmd::kNxdn48, idc::kTileNxdn48};
+        case RadioMode::Nxdn96: return {cmd::kNxdn96, idc::kTileNxdn96};
+        case RadioMode::Dpmr: return {cmd::kDpmr, idc::kTileDpmr};
+        case RadioMode::Pocsag: return {cmd::kPocsag, idc::kTilePocsag};
+        case RadioMode::Adsb: return {cmd::kAdsb, idc::kTileAdsb};
+        default: return {0, 0};
+    }
+}
+
+bool InTuningRange(double mhz) {
+    return std::isfinite(mhz) && mhz >= CMarvindDlg::kMinFrequencyMHz && mhz <= CMarvindDlg::kMaxFrequencyMHz;
+}
+
+}  // namespace
+
+double CMarvindDlg::FrequencyTextMHz() const { return appcore::ParseLeadingDouble(m_frequencyText.toStdString()); }
+
+int CMarvindDlg::OpenSource(SourceType type) {
+    ShowStoppedState();
+    UpdateData(true);  // the path field as it stands
+    replaced_ = false;
+    const int ok = chain_->OpenSource(type);
+    ApplyReplacedModeIfAny();
+    LayoutPanes(0);
+    return ok;
+}
+
+void CMarvindDlg::ApplySourceCapabilities(SourceType type) {
+    const bool file = type == SourceType::File;
+    const bool sound = type == SourceType::SoundCard;
+    EnableAction(cmd::kAdsb, !file && !sound);
+    for (int id : {cmd::kNfm, cmd::kWfm, cmd::kAm}) EnableAction(id, !sound);
+    Control(idc::kFreqList)->setEnabled(!file && !sound);
+    Control(idc::kTileAdsb)->setEnabled(!file && !sound);
+    for (int id : {idc::kTileNfm, idc::kTileWfm, idc::kTileAm}) Control(id)->setEnabled(!sound);
+}
+
+void CMarvindDlg::OnBnClickedPlay() {
+    if (!chain_->SourceOpen()) {
+        OpenSource(Source());
+    } else if (chain_->Decoding()) {
+        StopDecoding();
+        ShowStoppedState();
+    } else {
+        StartDecoding();
+        ShowRunningState();
+    }
+}
+
+void CMarvindDlg::StartDecoding() {
+    replaced_ = false;
+    chain_->StartDecoding();
+    ApplyReplacedModeIfAny();
+}
+
+void CMarvindDlg::ApplyReplacedModeIfAny() {
+    // A mode replaced at the start of decoding plays at the new mode's audio rate and block size
+    // only once the audio thread is made again for it.
+    if (!replaced_) return;
+    replaced_ = false;
+    ApplyMode(Mode());
+}
+
+void CMarvindDlg::StopDecoding() { chain_->StopDecoding(); }
+
+void CMarvindDlg::ShowRunningState() {
+    auto* play = ControlAs<QPushButton>(idc::kPlay);
+    play->setText(QStringLiteral("Stop"));
+    SetButtonIcon(*play, icon::kStop);
+    Control(idc::kPathLabel)->setEnabled(false);
+    Control(idc::kFilePath)->setEnabled(false);
+}
+
+void CMarvindDlg::ShowStoppedState() {
+    auto* play = ControlAs<QPushButton>(idc::kPlay);
+    play->setText(QStringLiteral("Play"));
+    SetButtonIcon(*play, icon::kPlay);
+    Control(idc::kPathLabel)->setEnabled(true);
+    Control(idc::kFilePath)->setEnabled(true);
+}
+
+void CMarvindDlg::ModeReplaced(RadioMode from, RadioMode to) {
+    replaced_ = true;
+    // The file source gives up ADS-B only; the sound card every mode it cannot serve.
+    std::vector<RadioMode> dropped = {RadioMode::Adsb};
+    if (to == RadioMode::Dmr) dropped = {RadioMode::Adsb, RadioMode::Wfm, RadioMode::Nfm, RadioMode::Am, RadioMode::Tetra};
+    dropped.push_back(from);
+    for (RadioMode m : dropped) {
+        const ModeItems items = ItemsOf(m);
+        if (items.command) CheckAction(items.command, false);
+        if (items.tile) SetTileBold(items.tile, false);
+    }
+    const ModeItems target = ItemsOf(to);
+    CheckAction(target.command, true);
+    SetTileBold(target.tile, true);
+    listShown_ = false;
+    auto* list = ControlAs<QCheckBox>(idc::kListCheck);
+    list->setChecked(false);
+    list->hide();
+    Control(idc::kClearList)->hide();
+    ControlAs<QLabel>(idc::kModeName)->setText(QString::fromLatin1(GetModeName(to)));
+}
+
+void CMarvindDlg::CheckModeMenuItem(RadioMode mode) {
+    const ModeItems items = ItemsOf(mode);
+    if (items.command) CheckAction(items.command, true);
+    if (items.tile) SetTileBold(items.tile, true);
+}
+
+void CMarvindDlg::SetMode(RadioMode mode, double f) {
+    SwitchRtlSampleRate(mode);
+    CheckModeMenuItem(mode);
+    if (f == 0.0) f = spectrum_->GetChannelCentre();
+    chain_->SetMode(mode);
+    chain_->SetSelectedChannel(f);
+    const double b = GetModeChannelWidth(mode) / 2.0;
+    const int count = spectrum_->PointCount();
+    std::vector<int> flags(static_cast<std::size_t>(std::max(count, 0)), 0);
+    if (mode == RadioMode::Adsb) {
+        spectrum_->ShowChannelLines(false);
+        spectrum_->RequestRepaint();
+        spectrum_->SetBands({});
+    } else {
+        spectrum_->ShowChannelLines(true);
+        spectrum_->RequestRepaint();
+        spectrum_->SetChannelBand(f - b, f + b);
+        spectrum_->SetBands({{f - b, f + b}});
+        const NS_GRAPH::ViewWindow v = spectrum_->View();
+        const double span = v.xMaximum - v.xMinimum;
+        if (span > 0.0) {
+            auto point = [&](double x) {
+                const double p = (x - v.xMinimum) / span * (v.last - v.first) + v.first;
+                return NS_GRAPH::TruncToInt(p) + 2;
+            };
+            const int p1 = point(f - b);
+            const int p2 = point(f + b);
+            for (int i = std::max(p1, 0); i < std::min(p2, count); ++i) flags[static_cast<std::size_t>(i)] = 1;
+        }
+    }
+    spectrum_->SetPointFlags(flags.data(), count);
+    spectrum_->RequestRepaint();
+    ApplyMode(Mode());
+    listShown_ = mode == RadioMode::Pocsag || mode == RadioMode::Adsb;
+    ControlAs<QCheckBox>(idc::kListCheck)->setChecked(listShown_);
+    if (sidePanelShown_) ShowControls({idc::kListCheck, idc::kClearList}, listShown_);
+    LayoutPanes(0);
+}
+
+void CMarvindDlg::ApplyMode(RadioMode mode) { chain_->ApplyMode(mode); }
+
+void CMarvindDlg::SwitchRtlSampleRate(RadioMode mode) {
+    UpdateData(true);
+    chain_->SwitchRtlSampleRate(mode, FrequencyTextMHz());
+}
+
+void CMarvindDlg::SetFrequency(double f) {
+    UpdateData(true);
+    if (f != 0.0) {
+        // Every caller passes a checked frequency; one outside the tuning range (or not a number)
+        // would overflow the device's Hz arithmetic, so it is refused here as well.
+        if (!InTuningRange(f)) return;
+        m_frequencyText = QString::fromStdString(appcore::FormatFixed(f, 5, 4));
+        UpdateData(false);
+        Control(idc::kPlay)->setFocus();
+    } else {
+        f = FrequencyTextMHz();
+        if (!InTuningRange(f)) return;
+    }
+    chain_->Tune(f);
+}

@@ -1,0 +1,275 @@
+// CMarvindDlg: the main window. It owns every long-lived object of the program (the graph windows,
+// the mode lists and the signal chain with its agents, threads and rings), builds them in a fixed
+// order, initialises them when the window opens (OnInitDialog) and stops them when it closes
+// (OnClose). Its controls keep the numbers of dialog 102; texts bound to controls are copied as a
+// whole in either direction (UpdateData). What the signal chain shows arrives through IChainView.
+#pragma once
+
+// The signal path's headers come before any Qt header: they use the identifier "emit", which Qt
+// defines as a macro.
+#include "signal/chain/signal_chain.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/settings_file.h"
+#include "app/graph_adapters.h"
+#include "app/pane_layout.h"
+#include "app/signal_state.h"
+#include "graph/graph_messages.h"
+#include "graph/spectrum_graph.h"
+#include "graph/time_graph.h"
+#include "graph/waterfall.h"
+#include "ui/freq_edit.h"
+#include "ui/sound_settings.h"
+#include "ui/stanag4285_settings.h"
+
+class IPrompter;
+class QAction;
+class QEventLoop;
+class QTableWidget;
+class QTimer;
+
+namespace app {
+class CModeTile;
+}
+
+class CMarvindDlg : public QMainWindow,
+                    public IChainView,
+                    public NS_GRAPH::IGraphMessageReceiver,
+                    public IFreqEditReceiver {
+public:
+    static constexpr const char* kWindowTitle = "Marvind v1.7.0";
+    static constexpr int kInitialX = 200, kInitialY = 100, kInitialWidth = 1200, kInitialHeight = 700;
+    static constexpr double kMinFrequencyMHz = 20.0;
+    static constexpr double kMaxFrequencyMHz = 1800.0;
+    static constexpr double kAdsbFrequencyMHz = 1090.0;
+    static constexpr int kSliderMax = 20;
+    static constexpr int kPpmLimit = 1000;
+    static constexpr int kAttenuationMax = 25;
+    static constexpr int kMaxDeviceNames = 100;
+    static constexpr int kSoundSettingsDeviceNames = 10;
+    static constexpr const char* kWavFilter = "WAV Files (*.wav);;Wave Files (*.wav)";
+
+    // The six mode lists, in construction order.
+    enum class ModeList { Dmr, Tetra, Mpt, Acars, Pocsag, Adsb };
+
+    CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts ports = {}, QWidget* parent = nullptr);
+    ~CMarvindDlg() override;
+
+    // ---- lifecycle ----
+    bool OnInitDialog();
+    // OnInitDialog, then the window's run until it closes (OnClose or command 32785).
+    void DoModal();
+    // Saves the settings, stops both agents and destroys the worker threads; runs once.
+    void OnClose();
+    void OnSysCommand(int id);
+    void OnCommand(int id);
+    void OnTimer(int id);
+
+    // ---- data binding: true copies the controls into the members, false the members into the controls
+    void UpdateData(bool saveAndValidate);
+
+    // ---- settings and frequency list ----
+    void LoadSettings();
+    void SaveSettings();
+    void LoadFrequencyList();
+    void SaveFrequencyList();
+
+    // ---- source, mode and run control ----
+    int OpenSource(SourceType type);
+    void OnBnClickedPlay();
+    void StartDecoding();
+    void StopDecoding();
+    void ShowRunningState();
+    void ShowStoppedState();
+    void SetMode(RadioMode mode, double frequencyMHz);
+    void ApplyMode(RadioMode mode);
+    void SwitchRtlSampleRate(RadioMode mode);
+    void SetFrequency(double frequencyMHz);
+
+    // ---- control handlers ----
+    void ModeCommand(RadioMode mode, bool showList);
+    void OnStanag4285();
+    void OnStepSpin(bool up);
+    void OnHScroll(int sliderId);
+    void OnMute();
+    void OnPpmSpin(bool up);
+    void OnSquelchSpin(bool up);
+    void OnSquelchCheck();
+    void OnAudioRecord();
+    void OnInputDevice(int index);
+    void OnOutputDevice(int index);
+    void OnChooseFile();
+    void OnRewindFile();
+    void OnClearList();
+    void AddFrequencyListEntry();
+    void EditFrequencyListEntry();
+    void RemoveFrequencyListEntry();
+    void OnFrequencyListDblClk();
+    void OnSoundSettings();
+    void OnStanagSettings();
+    void OnBandwidth(int index);
+    void OnAttenuationSpin(bool up);
+    void OnWaterfallCheck();
+    void OnListCheck();
+
+    // ---- panels and layout ----
+    void LayoutPanes(int extra);
+    void OnSidePanelButton();
+    void ShowSidePanel();
+    void HideSidePanel();
+    void ShowSourcePanel(SourceType type);
+    void HideSourcePanel();
+    void ResetModeView();
+    void CheckModeMenuItem(RadioMode mode);
+    void OnTopPanel();
+    void OnFitSpectrum();
+    void OnTopPanelButton();
+
+    // ---- messages ----
+    void OnGraphMessage(const NS_GRAPH::GraphMessage& message) override;
+    void OnApplyFrequency(int direction) override;
+    void OnFreqEditBegin() override;
+    void OnSelectChannel(double frequencyMHz);
+    void OnSpectrumZoom(const NS_GRAPH::GraphZoomInfo& zoom);
+    void OnWaterfallZoom(const NS_GRAPH::GraphZoomInfo& zoom);
+    void OnFileSeek(double fraction);
+
+    // ---- IChainView ----
+    ISpectrumView& SpectrumView() override { return spectrumAdapter_; }
+    IWaterfallView& WaterfallView() override { return waterfallAdapter_; }
+    ITimeView& TimeView() override { return timeAdapter_; }
+    ITimePreview& TimePreview() override { return timeAdapter_; }
+    void SetFileInfoText(FileInfoField field, const std::string& text) override;
+    void SetTunerGainTable(const int* gains, int count, int position) override;
+    void ShowMessage(const std::string& text) override;
+    void SourceOpened(SourceType type, bool ok) override;
+    void DecodingStarted() override;
+    void DecodingStopped() override;
+    void ModeReplaced(RadioMode from, RadioMode to) override;
+    void ModeApplied(RadioMode mode) override;
+    void RestartVoiceFollowTimer() override;
+
+    // ---- what tests and the program's seams reach ----
+    CSignalChain& Chain() { return *chain_; }
+    QWidget* Control(int id);
+    template <typename T>
+    T* ControlAs(int id) {
+        return dynamic_cast<T*>(Control(id));
+    }
+    QAction* Action(int id) const;
+    NS_GRAPH::C2DGraph& SpectrumGraph() { return *spectrum_; }
+    CWaterfall& Waterfall() { return *waterfall_; }
+    NS_GRAPH::C2DTimeGraph& TimeGraph() { return *timeGraph_; }
+    QTableWidget* List(ModeList which) const { return lists_[static_cast<std::size_t>(which)]; }
+    bool TimerActive(int id) const;
+    bool SidePanelShown() const { return sidePanelShown_; }
+    bool TopPanelShown() const { return topPanelShown_; }
+    bool WaterfallShown() const { return waterfallShown_; }
+    bool ListShown() const { return listShown_; }
+    const std::vector<int>& TunerGains() const { return tunerGains_; }
+    const appcore::Settings& LoadedSettings() const { return settings_; }
+    SoundSettings& SoundSettingsRecord() { return soundSettings_; }
+    Stanag4285Settings& StanagSettingsRecord() { return stanagSettings_; }
+    // The status texts of the current mode's decoder, for the signal state (unset: none there).
+    void SetDecoderTextSource(std::function<std::optional<app::DecoderTexts>(RadioMode)> source) {
+        decoderTexts_ = std::move(source);
+    }
+    bool Closed() const { return closed_; }
+
+    // The bound texts (controls 1061, 1062, 1026, 1074, 1068, 1129, 1043, 1031, 1030, 1020 to 1023, 1051).
+    QString m_frequencyText = QStringLiteral("100.00000");
+    QString m_stepText = QStringLiteral("1.0");
+    QString m_filePath;
+    QString m_ppmText = QStringLiteral("0");
+    QString m_gainLabel;
+    QString m_squelchText = QStringLiteral("-100");
+    QString m_attenuationText = QStringLiteral("5");
+    QString m_stateText;
+    QString m_voiceText;
+    QString m_mptNetId = QStringLiteral("---");
+    QString m_mptControl = QStringLiteral("---");
+    QString m_mptTraffic = QStringLiteral("---");
+    QString m_mptBase = QStringLiteral("---");
+    QString m_stanagText;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Binding {
+        int id;
+        QString* value;
+    };
+
+    void BuildMenu();
+    void BuildControls();
+    void ConnectControls();
+    void CreateModeLists();
+    void ListSoundDevices();
+    void ApplyFonts();
+    void UpdateSignalState();
+    void RefreshModeList();
+    void StopAll();
+    void StartRefreshTimer();
+    void KillRefreshTimer();
+    void SetTileBold(int tileId, bool bold);
+    void SetAllTilesNormal();
+    void ShowControls(std::initializer_list<int> ids, bool shown);
+    void CheckAction(int id, bool checked);
+    void EnableAction(int id, bool enabled);
+    void ApplySourceCapabilities(SourceType type);
+    void ApplyReplacedModeIfAny();
+    QTableWidget* ListOfMode(RadioMode mode) const;
+    // The device number kept in a sound combo's item; -1 without a selection.
+    static int DeviceOfCombo(const class QComboBox& combo);
+    double FrequencyTextMHz() const;
+    RadioMode Mode() const { return chain_->CurrentMode(); }
+    SourceType Source() const { return chain_->CurrentSource(); }
+
+    IRtlDevice& rtl_;
+    IPrompter& prompter_;
+
+    // Members in construction order: the windows first, the signal chain after them.
+    NS_GRAPH::C2DTimeGraph* timeGraph_ = nullptr;
+    NS_GRAPH::C2DGraph* spectrum_ = nullptr;
+    CWaterfall* waterfall_ = nullptr;
+    std::array<QTableWidget*, 6> lists_{};
+    app::CSpectrumViewAdapter spectrumAdapter_;
+    app::CWaterfallViewAdapter waterfallAdapter_;
+    app::CTimeGraphAdapter timeAdapter_;
+    std::unique_ptr<CSignalChain> chain_;
+
+    QWidget* client_ = nullptr;  // the client area: the central widget
+    std::map<int, QAction*> actions_;
+    std::vector<Binding> bindings_;
+    QTimer* voiceFollowTimer_ = nullptr;
+    QTimer* refreshTimer_ = nullptr;
+    QEventLoop* modalLoop_ = nullptr;
+    std::function<std::optional<app::DecoderTexts>(RadioMode)> decoderTexts_;
+
+    appcore::Settings settings_;
+    DecoderSet decoders_;  // the mode decoders handed to the threads (none built yet)
+    SoundSettings soundSettings_;
+    Stanag4285Settings stanagSettings_;
+    std::vector<int> tunerGains_;
+    bool sidePanelShown_ = false;
+    bool topPanelShown_ = true;
+    bool waterfallShown_ = true;
+    bool listShown_ = false;
+    int audioInputIndex_ = 0;
+    int audioOutputIndex_ = 0;
+    unsigned stateColour_ = 0;
+    bool initialised_ = false;
+    bool closed_ = false;
+    bool replaced_ = false;  // starting decoding replaced the mode
+};
