@@ -3,12 +3,8 @@
 // into its envelope, resampled to 16 kHz and, per 1024-sample block with the mean of each 64-sample
 // group removed, pushed to ring 4 as audio.
 
-#include <memory>
-
 #include "signal/core/demod_params.h"
-#include "signal/dsp/fft_filter.h"
-#include "signal/dsp/filter_taps.h"
-#include "signal/frontends/front_end_parts.h"
+#include "signal/frontends/front_end_chain.h"
 
 class CBlockRing;
 
@@ -18,38 +14,21 @@ public:
     static constexpr int kBlockSize = 1024;
     static constexpr double kAudioGain = 4096.0;
 
-    CAmFrontEnd() = default;
-    ~CAmFrontEnd() { Release(); }
-    CAmFrontEnd(const CAmFrontEnd&) = delete;
-    CAmFrontEnd& operator=(const CAmFrontEnd&) = delete;
-
     // 1 when ready; 0 after releasing what it allocated (resampler, design, filter or memory failure,
     // or a sample rate at which one call could overflow the buffers).
-    int Setup(const DemodParams& params);
+    int Setup(const DemodParams& params) { return chain_.Setup(params); }
     // block: kFrontEndInputSamples I values then as many Q values; count is not used (always a full
     // block). Ignored while not set up.
     void Process(const double* block, int count);
-    void Release();
-    int SetupSecondStage(double bandwidthHz, double rate);
+    void Release() { chain_.Release(); }
+    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
 
-    void SetPhaseStep(double radiansPerSample) { phase_step_ = NormaliseMixerStep(radiansPerSample); }
-    void SetAudioRing(CBlockRing* ring) { audio_ring_ = ring; }
-    bool IsSetUp() const { return set_up_ != 0; }
-    double Phase() const { return phase_; }
+    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
+    void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
+    bool IsSetUp() const { return chain_.IsSetUp(); }
+    double Phase() const { return chain_.Phase(); }
 
 private:
-    double second_taps_[kFirTaps] = {};
-    CFftFilter second_i_;
-    CFftFilter second_q_;
-    double input_rate_ = 0.0;
-    double phase_step_ = 0.0;
-    double phase_ = 0.0;
-    CResampler resampler_;
-    std::unique_ptr<double[]> work_i_, work_q_, stage_i_, stage_q_, demod_, resampled_;
-    std::unique_ptr<float[]> float_in_, float_out_;
-    double accumulation_[kAccumulationDoubles] = {};
-    int fill_ = 0;
-    float audio_[kAudioSlotFloats] = {};
-    CBlockRing* audio_ring_ = nullptr;
-    int set_up_ = 0;
+    CFrontEndChain chain_{ChainInput::kRawBlock, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge};
+    CAudioOutput audio_;
 };

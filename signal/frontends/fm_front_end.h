@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "signal/core/demod_params.h"
-#include "signal/dsp/fft_filter.h"
-#include "signal/dsp/filter_taps.h"
 #include "signal/dsp/nco.h"
 #include "signal/frontends/front_end_parts.h"
+#include "signal/frontends/front_end_stages.h"
 
 class CBlockRing;
 
@@ -23,41 +22,31 @@ public:
     static constexpr int kBlockSize = 4096;
     static constexpr double kAudioGain = 15.0;
 
-    CFmFrontEnd() = default;
-    ~CFmFrontEnd() { Release(); }
-    CFmFrontEnd(const CFmFrontEnd&) = delete;
-    CFmFrontEnd& operator=(const CFmFrontEnd&) = delete;
-
     int Setup(const DemodParams& params);
     void Process(const double* block, int count);
     void Release();
-    int SetupSecondStage(double bandwidthHz, double rate);
+    int SetupSecondStage(double bandwidthHz, double rate) {
+        return second_.DesignSecondStage(bandwidthHz, rate, kStageTransformShort);
+    }
 
     // The oscillator's frequency (Hz, signed) at the input rate fs; set by the mode's set-up.
     void SetOscillatorFrequency(double f, double fs) { oscillator_.SetFrequency(f, fs); }
-    void SetAudioRing(CBlockRing* ring) { audio_ring_ = ring; }
+    void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
     bool IsSetUp() const { return set_up_ != 0; }
     bool IsWide() const { return wide_; }
     const CNco& Oscillator() const { return oscillator_; }
 
 private:
-    double second_taps_[kFirTaps] = {};
-    CFftFilter second_i_;
-    CFftFilter second_q_;
+    CFilterPair second_;
     double input_rate_ = 0.0;
     double stage_rate_ = 0.0;
     bool wide_ = false;
     CNco oscillator_;
-    double previous_i_ = 0.0;
-    double previous_q_ = 0.0;
-    CResampler resampler_i_;
-    CResampler resampler_q_;
-    CResampler resampler_audio_;  // WFM only: stage rate to the output rate
-    std::unique_ptr<double[]> work_, work_i_, work_q_, stage_i_, stage_q_, demod_, resampled_;
-    std::unique_ptr<float[]> float_in_i_, float_in_q_, float_out_i_, float_out_q_, float_audio_;
-    double accumulation_[kAccumulationDoubles] = {};
-    int fill_ = 0;
-    float audio_[kAudioSlotFloats] = {};
-    CBlockRing* audio_ring_ = nullptr;
+    CDiscriminator discriminator_{1.0};
+    CIqResampler resampler_;          // input rate to stage rate
+    CSampleResampler resampler_audio_;  // WFM only: stage rate to the output rate
+    std::unique_ptr<double[]> work_, work_i_, work_q_, stage_i_, stage_q_, demod_;
+    CBlockAccumulator accumulator_;
+    CAudioOutput audio_;
     int set_up_ = 0;
 };

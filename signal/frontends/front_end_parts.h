@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <numbers>
 #include <memory>
 #include <new>
@@ -120,10 +121,10 @@ private:
     double outRate_ = 0.0;
 };
 
-// The accumulation block: samples in, whole blocks of blockSize out through emit(block). Samples
+// The accumulation block: samples in, whole blocks of blockSize out through onBlock(block). Samples
 // that do not complete a block wait for the next call.
 template <typename Emit>
-void AccumulateBlocks(const double* in, int n, double* block, int& fill, int blockSize, Emit&& emit) {
+void AccumulateBlocks(const double* in, int n, double* block, int& fill, int blockSize, Emit&& onBlock) {
     int p = 0;
     while (p < n) {
         const int take = (blockSize - fill) < (n - p) ? (blockSize - fill) : (n - p);
@@ -131,7 +132,7 @@ void AccumulateBlocks(const double* in, int n, double* block, int& fill, int blo
         fill += take;
         p += take;
         if (fill == blockSize) {
-            emit(block);
+            onBlock(block);
             fill = 0;
         }
     }
@@ -149,3 +150,54 @@ T* AllocateZeroed(int n) {
     T* p = new (std::nothrow) T[static_cast<std::size_t>(n)]();
     return p;
 }
+
+// Gives every array n zeroed values; false when memory runs out (the arrays that got none are null).
+template <typename T>
+bool AllocateZeroed(std::initializer_list<std::unique_ptr<T[]>*> arrays, int n) {
+    bool ok = true;
+    for (std::unique_ptr<T[]>* a : arrays) {
+        a->reset(AllocateZeroed<T>(n));
+        ok = ok && *a != nullptr;
+    }
+    return ok;
+}
+
+// The FM discriminator with its one-sample history: d[k] = scale * angle(z[k] * conj(z[k-1])).
+class CDiscriminator {
+public:
+    explicit CDiscriminator(double scale) : scale_(scale) {}
+    void Reset() { previous_i_ = previous_q_ = 0.0; }
+    void operator()(const double* i, const double* q, int n, double* out) {
+        Discriminate(i, q, n, scale_, previous_i_, previous_q_, out);
+    }
+
+private:
+    double scale_;
+    double previous_i_ = 0.0;
+    double previous_q_ = 0.0;
+};
+
+// The accumulation block of a front end and how far it is filled.
+class CBlockAccumulator {
+public:
+    void Reset() { fill_ = 0; }
+    template <typename Emit>
+    void Add(const double* in, int n, int blockSize, Emit&& onBlock) {
+        AccumulateBlocks(in, n, block_, fill_, blockSize, onBlock);
+    }
+
+private:
+    double block_[kAccumulationDoubles] = {};
+    int fill_ = 0;
+};
+
+// Ring 4 and the float slot its audio is converted into.
+class CAudioOutput {
+public:
+    void SetRing(CBlockRing* ring) { ring_ = ring; }
+    void Push(const double* block, int n, double gain) { PushAudio(ring_, block, n, gain, slot_); }
+
+private:
+    float slot_[kAudioSlotFloats] = {};
+    CBlockRing* ring_ = nullptr;
+};
