@@ -8,7 +8,7 @@
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
 #include "graph/waterfall.h"
-#include "tests/graph/qt_app.h"
+#include "tests/support/qt_app.h"
 
 using namespace NS_GRAPH;
 

@@ -12,7 +12,7 @@
 #include "graph/mem_dc.h"
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
-#include "tests/graph/qt_app.h"
+#include "tests/support/qt_app.h"
 
 using namespace NS_GRAPH;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graph/waterfall.h"
-#include "tests/graph/qt_app.h"
+#include "tests/support/qt_app.h"
 
 using namespace NS_GRAPH;
 

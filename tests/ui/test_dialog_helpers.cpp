@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "tests/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 #include "ui/combo_selection.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_units.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "tests/ui/modal_run.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 #include "ui/control_ids.h"
 #include "ui/edit_list_freq.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 #include "ui/freq_edit.h"
 
 static_assert(WM_APPLY_FREQUENCY == 0x498);

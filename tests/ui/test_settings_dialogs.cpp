@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/ui/modal_run.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/qt_app.h"
 #include "ui/control_ids.h"
 #include "ui/sound_setting_dialog.h"
 #include "ui/stanag4285_setting_dialog.h"

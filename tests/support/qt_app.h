@@ -9,7 +9,7 @@
 inline void EnsureQtApplication() {
     if (QApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "test_graph_windows";
+    static char name[] = "marvind_test";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives until the process ends
 }
