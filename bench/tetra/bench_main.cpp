@@ -1,0 +1,4 @@
+// The TETRA benchmarks' entry point.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

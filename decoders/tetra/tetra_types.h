@@ -1,0 +1,122 @@
+#pragma once
+// The TETRA decoder's state records, the lower MAC's block types and the primitive that carries
+// one decoded block to the upper MAC. The records are allocated zero-filled by talloc, which runs
+// no constructors: they stay trivially constructible.
+
+#include <cstdint>
+#include <type_traits>
+
+// ---- TDMA time ------------------------------------------------------------------------------------
+// Timeslot 1..4, frame 1..18, multiframe 1..60; the fourth count stays 0.
+struct tetra_tdma_time {
+    std::uint32_t tn;
+    std::uint32_t fn;
+    std::uint32_t mn;
+    std::uint32_t hn;
+};
+
+// ---- Receiver and MAC state -------------------------------------------------------------------------
+inline constexpr int kTetraRxBufferBits = 4096;
+
+enum TetraRxState : std::int32_t {
+    kTetraRxHunting = 0,
+    kTetraRxFound = 1,   // synchronisation training sequence seen; waiting for the next burst start
+    kTetraRxLocked = 2,
+};
+
+struct tetra_mac_state {
+    std::uint32_t mcc;          // 10 bits
+    std::uint32_t mnc;          // 14 bits
+    std::uint32_t colour_code;  // 6 bits
+    tetra_tdma_time time;       // of the block being decoded
+    std::uint32_t scrambling_code;
+    int dl_usage;               // current downlink usage marker (set by the upper MAC from the AACH)
+};
+
+struct tetra_rx_state {
+    std::int32_t state;             // TetraRxState
+    std::uint32_t bit_count;        // bits held in bitbuf
+    std::uint8_t bitbuf[kTetraRxBufferBits];  // one bit per byte, oldest first
+    std::uint32_t bits_consumed;    // stream position of bitbuf[0]
+    std::uint32_t next_burst_start; // stream position of the next burst
+    tetra_mac_state* mac_state;
+};
+
+// ---- Block types ------------------------------------------------------------------------------------
+// type-5: received coded bits; type-2: decoded bits with CRC and tail; type-1: information bits.
+enum TetraBlockType : int {
+    kTetraBlockSb1 = 0,       // synchronisation block of a synchronisation burst
+    kTetraBlockSyncNdb = 1,   // block 2 of a synchronisation burst
+    kTetraBlockHalfNdb = 2,   // a half-slot block of a split normal burst
+    kTetraBlockBroadcast = 3, // broadcast block (AACH), no channel coding beyond scrambling
+    kTetraBlockFullSlot = 5,  // the full-slot block of a normal burst
+};
+inline constexpr int kTetraBlockTypeCount = 6;  // index 4 is unused
+
+struct TetraBlockInfo {
+    const char* name;
+    int type5;
+    int type2;
+    int type1;
+    int interleave;  // 0: not interleaved
+    bool crc;
+};
+// Indexed by TetraBlockType; row 4 is empty (no burst produces it).
+extern const TetraBlockInfo kTetraBlockTable[kTetraBlockTypeCount];
+inline constexpr int kTetraMaxType5 = 432;
+inline constexpr int kTetraMaxType2 = 288;
+inline constexpr int kTetraTailBits = 4;
+
+// ---- Logical channels ---------------------------------------------------------------------------------
+enum TetraLogicalChannel : std::uint32_t {
+    kTetraLchanUnknown = 0,
+    kTetraLchanSchF = 1,
+    kTetraLchanSchHd = 2,
+    kTetraLchanSchHu = 3,
+    kTetraLchanStch = 4,
+    kTetraLchanSchP8F = 5,
+    kTetraLchanSchP8Hd = 6,
+    kTetraLchanSchP8Hu = 7,
+    kTetraLchanAach = 8,
+    kTetraLchanTch = 9,
+    kTetraLchanBsch = 10,
+    kTetraLchanBnch = 11,
+};
+// The channel's name for the decoder log; "unknown" past the table.
+const char* tetra_lchan_name(std::uint32_t lchan);
+
+// ---- Primitive to the upper MAC -----------------------------------------------------------------------
+// The message buffer: the block's type-1 bits, one per byte, appended at the tail.
+inline constexpr int kTetraMsgDataBytes = 412;
+struct tetra_msgb {
+    std::uint32_t len;
+    std::uint32_t tailroom;
+    std::uint8_t* head;
+    std::uint8_t* data;
+    std::uint8_t* tail;
+    std::uint8_t buffer[kTetraMsgDataBytes];
+};
+
+inline constexpr int kTetraSapTmv = 1;
+inline constexpr int kTetraPrimUnitdataIndication = 2;
+
+struct tetra_tmvsap_prim {
+    int sap;          // kTetraSapTmv
+    int type;         // kTetraPrimUnitdataIndication
+    tetra_msgb* msg;  // a talloc child of the primitive: freeing the primitive frees both
+    std::uint32_t lchan;
+    int crc_ok;       // 1 = good
+    std::uint32_t scrambling_code;
+    tetra_tdma_time tdma_time;
+};
+
+static_assert(std::is_trivially_default_constructible_v<tetra_rx_state>);
+static_assert(std::is_trivially_default_constructible_v<tetra_tmvsap_prim>);
+static_assert(std::is_trivially_default_constructible_v<tetra_msgb>);
+
+// Allocates a zeroed primitive ("struct tetra_tmvsap_prim") under the null context with its zeroed
+// message buffer ("tmvsap_prim") as a child; null when memory runs out.
+tetra_tmvsap_prim* alloc_tmvsap_prim();
+// Appends count bytes at the buffer's tail and returns where they begin; null (nothing appended)
+// when fewer than count bytes of tail room remain.
+std::uint8_t* msgb_push(tetra_msgb* msg, std::uint32_t count);
