@@ -371,7 +371,15 @@ bool CMarvindDlg::OnInitDialog() {
     SetButtonIcon(*ControlAs<QPushButton>(idc::kPlay), icon::kStop);
     SetButtonIcon(*ControlAs<QPushButton>(idc::kMute), icon::kSound);
     // 16: the decoders, once, before any worker thread runs.
+    tetraDecoder_.Init();
+    decoders_.tetra = &tetraDecoder_;
     chain_->SetDecoders(decoders_);
+    if (!decoderTexts_) {
+        decoderTexts_ = [this](RadioMode mode) -> std::optional<app::DecoderTexts> {
+            if (mode == RadioMode::Tetra) return app::DecoderTexts{tetraDecoder_.SyncText(), tetraDecoder_.VoiceText()};
+            return std::nullopt;
+        };
+    }
     // 17: sound devices (the device numbers of the loaded selections go to the chain at once, so
     // that a sound-card source opened in step 18 uses them).
     ListSoundDevices();

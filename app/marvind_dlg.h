@@ -22,6 +22,7 @@
 #include "app/graph_adapters.h"
 #include "app/pane_layout.h"
 #include "app/signal_state.h"
+#include "decoders/tetra/tetra_decoder.h"
 #include "graph/graph_messages.h"
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
@@ -247,6 +248,8 @@ private:
     app::CSpectrumViewAdapter spectrumAdapter_;
     app::CWaterfallViewAdapter waterfallAdapter_;
     app::CTimeGraphAdapter timeAdapter_;
+    // The mode decoders, made before the chain and destroyed after it, whose threads run them.
+    CTetraDecoder tetraDecoder_;
     std::unique_ptr<CSignalChain> chain_;
 
     QWidget* client_ = nullptr;  // the client area: the central widget
@@ -258,7 +261,7 @@ private:
     std::function<std::optional<app::DecoderTexts>(RadioMode)> decoderTexts_;
 
     appcore::Settings settings_;
-    DecoderSet decoders_;  // the mode decoders handed to the threads (none built yet)
+    DecoderSet decoders_;  // the mode decoders handed to the threads
     SoundSettings soundSettings_;
     Stanag4285Settings stanagSettings_;
     std::vector<int> tunerGains_;

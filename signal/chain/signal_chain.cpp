@@ -15,6 +15,7 @@ CSignalChain::CSignalChain(IChainView& view, IRtlDevice& rtl, StreamAgentPorts p
       graph_(*this),
       spectrumFeed_(graph_) {
     demod_.SetAudioRing(&ring4_);
+    demod_.SetTetraHolder(&tetraHolder_);
 }
 
 CSignalChain::~CSignalChain() { Shutdown(); }

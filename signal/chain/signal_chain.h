@@ -18,6 +18,7 @@
 #include "signal/decode/decode_thread.h"
 #include "signal/sources/stream_agent.h"
 #include "signal/spectrum/graph_thread.h"
+#include "signal/tetra/tetra_demod_holder.h"
 
 class CSignalChain : public IStreamAgentOwner,
                      public IDemodAgentOwner,
@@ -77,6 +78,7 @@ public:
     NS_THREAD::CThreadAudio& Audio() { return audio_; }
     NS_THREAD::CThreadGraph& Graph() { return graph_; }
     CMAudio& Output() { return output_; }
+    CTetraDemodHolder& TetraHolder() { return tetraHolder_; }
 
     // ---- The owner interfaces of the agents and threads ---------------------------------------
     RadioMode CurrentMode() const override { return mode_.load(std::memory_order_relaxed); }
@@ -148,6 +150,7 @@ private:
     CBlockRing ring3_{kDemodSlotBytes};
     CBlockRing ring4_{kAudioSlotBytes};
     CMAudio output_;
+    CTetraDemodHolder tetraHolder_;
     CDemodAgent demod_;
     CStreamAgent stream_;
     NS_THREAD::CThreadDecod decod_;

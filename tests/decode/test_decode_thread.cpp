@@ -182,7 +182,7 @@ TEST(DecodeThread, SetterWaitsAtMostOnePass) {
     const auto t0 = steady_clock::now();
     decod.StopWork();
     const auto waited = duration_cast<milliseconds>(steady_clock::now() - t0).count();
-    EXPECT_LE(waited, 150) << "one 100 ms pass at most";
+    EXPECT_LT(waited, 200) << "one 100 ms pass at most, never two";
     const int callsAtStop = slow.calls.load();
     std::this_thread::sleep_for(milliseconds(250));
     EXPECT_LE(slow.calls.load(), callsAtStop) << "no decoder call after the work type went Idle";

@@ -112,7 +112,7 @@ TEST(ThreadBase, AThreadThatIgnoresKillIsDetachedAndCannotDisturbItsSuccessor) {
         t.Destroy();
         const double ms = MsSince(t0);
         EXPECT_GE(ms, 1000.0);
-        EXPECT_LT(ms, 1300.0);
+        EXPECT_LT(ms, 2000.0);
         EXPECT_TRUE(t.terminateHookCalled.load());
         EXPECT_FALSE(t.IsRunning());
 

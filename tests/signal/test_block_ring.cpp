@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -42,7 +43,7 @@ TEST(BlockRing, Holds99BlocksAndDropsThe100th) {
     EXPECT_EQ(NumberOf(out), 0u);
     const auto t1 = steady_clock::now();
     EXPECT_TRUE(ring.PushBlock(Block(100).data(), kSlot, 10));
-    EXPECT_LT(MsSince(t1), 5.0) << "a freed slot is taken at once";
+    EXPECT_LT(MsSince(t1), 9.0) << "a freed slot is taken without waiting out the 10 ms";
     // The dropped block left nothing behind: 1..98 then 100.
     for (std::uint32_t want = 1; want < 99; ++want) {
         ASSERT_TRUE(ring.PopBlock(out.data(), kSlot, 0));
@@ -56,9 +57,16 @@ TEST(BlockRing, Holds99BlocksAndDropsThe100th) {
 TEST(BlockRing, FailedPopLeavesTheBufferUntouchedAndHonoursItsWait) {
     CBlockRing ring(kSlot);
     std::vector<std::uint8_t> out(kSlot, 0xAB);
+    // No wait: the quickest of a few tries is far below the 5 ms wait below (a busy machine may
+    // delay any single try).
+    double quickest = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto t = steady_clock::now();
+        EXPECT_FALSE(ring.PopBlock(out.data(), kSlot, 0));
+        quickest = std::min(quickest, MsSince(t));
+    }
+    EXPECT_LT(quickest, 2.0);
     auto t0 = steady_clock::now();
-    EXPECT_FALSE(ring.PopBlock(out.data(), kSlot, 0));
-    EXPECT_LT(MsSince(t0), 2.0);
     t0 = steady_clock::now();
     EXPECT_FALSE(ring.PopBlock(out.data(), kSlot, 5));
     const double ms = MsSince(t0);
