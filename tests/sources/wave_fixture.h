@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -86,32 +88,6 @@ Bytes Samples8(std::size_t n, F f) {
 inline Bytes SimpleWave(std::uint32_t rate, std::uint16_t bits, const Bytes& data) {
     return Riff({Chunk("fmt ", FmtBody(rate, bits)), Chunk("data", data)});
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marvind-src-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::string Write(const std::string& name, const Bytes& bytes) const {
-        const std::string p = (path_ / name).string();
-        if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
-            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline Bytes ReadFile(const std::filesystem::path& p) {
     Bytes b;

@@ -16,6 +16,7 @@
 #include "speechlib/quantiser_tables.h"
 #include "tests/speechlib/speech_fixtures.h"
 #include "tests/speechlib/table_text.h"
+#include "tests/support/temp_dir.h"
 
 #ifndef VOSTREL_FUZZ_FRAMES_PER_SHARD
 #define VOSTREL_FUZZ_FRAMES_PER_SHARD 100000
@@ -66,21 +67,6 @@ Frame RandomFrame(std::mt19937& rng) {
     }
     return f;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/vostrel-lib-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        if (!path_.empty()) fs::remove_all(path_);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // A private copy of the release library in dir, so that it loads as a fresh instance.
 std::string CopyLibraryTo(const std::string& dir) {

@@ -1,7 +1,10 @@
 #pragma once
 // A private directory per test, removed with its contents afterwards, so tests run in parallel.
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -11,7 +14,10 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
+    std::filesystem::path Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
+    // Writes the bytes into a file of the directory and returns its path.
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
 
 private:
     std::string path_;
