@@ -167,7 +167,7 @@ QWidget* Make(const ControlEntry& entry, QWidget& parent) {
     const QString caption = QString::fromLatin1(entry.caption);
     switch (entry.kind) {
         case K::Button: return new QPushButton(caption, &parent);
-        case K::IconButton: return new QPushButton(caption, &parent);
+        case K::IconButton: return new app::CIconButton(caption, &parent);
         case K::Static: return new QLabel(caption, &parent);
         case K::StateText: return new CStateText(&parent);
         case K::Edit: return new QLineEdit(&parent);

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <algorithm>
 
@@ -77,6 +79,14 @@ QFont MakeFont(int height, int width, bool bold) {
     const int natural = QFontMetrics(font).averageCharWidth();
     if (natural > 0 && width > 0) font.setStretch(std::clamp(width * 100 / natural, 50, 200));
     return font;
+}
+
+void CIconButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,16 @@ class QToolButton;
 namespace app {
 
 // A text that acts on a left click. A disabled tile takes no clicks.
+// A push button that shows only its icon, as an icon-style dialog button does; its text stays the
+// button's name (read by tests and by accessibility tools) but is not drawn.
+class CIconButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class CModeTile : public QLabel {
 public:
     explicit CModeTile(const QString& text, QWidget* parent = nullptr);
