@@ -52,12 +52,19 @@ void CWavePlayer::Pace() {
         stamp_ = clock_();
         stamped_ = true;
     }
-    if (ms > 0) {
-        const auto wait = std::chrono::duration<double, std::milli>(ms);
-        while (clock_() - stamp_ < wait) {
-        }
+    if (ms <= 0) {
+        stamp_ = clock_();
+        return;
     }
-    stamp_ = clock_();
+    // Each block leaves one block duration after the previous deadline, not after the previous
+    // return, so the time spent reading, rewinding or being preempted does not add up to drift.
+    // A pass that falls more than a block behind (a stall, a pause of the agent) starts afresh
+    // instead of hurrying through the backlog.
+    const auto wait = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    const Clock::time_point deadline = stamp_ + wait;
+    Clock::time_point now = clock_();
+    while (now < deadline) now = clock_();
+    stamp_ = now - deadline > wait ? now : deadline;
 }
 
 void CWavePlayer::SetPosition(double x) {

@@ -152,6 +152,34 @@ TEST(WavePlayer, PacesReadsToTheSampleRate) {
     }
 }
 
+// Work between reads (decoding, a rewind, preemption) does not push the later blocks back: the
+// blocks keep to the 32 ms grid. A stall longer than a block starts a new grid rather than
+// sending the backlog in a burst.
+TEST(WavePlayer, PacingKeepsToTheGridAndRestartsAfterAStall) {
+    TempDir dir;
+    SteppingClock clock;
+    CWavePlayer player;
+    player.SetClock(clock.Fn());
+    ASSERT_EQ(player.Open(WriteRamp8(dir, 2 * kRead)), WaveLoadStatus::Ok);
+    std::vector<std::uint16_t> raw(kRead);
+    ASSERT_TRUE(player.ReadBlock(raw.data()));
+    const steady_clock::time_point first = clock.now;
+    for (int i = 1; i <= 10; ++i) {
+        clock.now += std::chrono::milliseconds(5);  // the caller's work on the block
+        ASSERT_TRUE(player.ReadBlock(raw.data()));
+        const double since = std::chrono::duration<double, std::milli>(clock.now - first).count();
+        EXPECT_GE(since, 32.0 * i);
+        EXPECT_LE(since, 32.0 * i + 0.5) << "read " << i;
+    }
+    clock.now += std::chrono::milliseconds(500);
+    ASSERT_TRUE(player.ReadBlock(raw.data()));
+    const steady_clock::time_point restart = clock.now;
+    ASSERT_TRUE(player.ReadBlock(raw.data()));
+    const double gap = std::chrono::duration<double, std::milli>(clock.now - restart).count();
+    EXPECT_GE(gap, 32.0);
+    EXPECT_LE(gap, 33.0);
+}
+
 // On the real clock: the mean interval over 20 reads of a 1,024,000 Hz file is 32 ms within 5 %.
 TEST(WavePlayer, RealClockMeanIntervalIs32Ms) {
     TempDir dir;
