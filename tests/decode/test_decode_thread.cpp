@@ -179,11 +179,14 @@ TEST(DecodeThread, SetterWaitsAtMostOnePass) {
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(ring3.PushBlock(b.data(), b.size() * sizeof(double), 0));
     decod.Create(nullptr);
     while (slow.calls.load() == 0) std::this_thread::sleep_for(milliseconds(1));
+    const int callsBefore = slow.calls.load();
     const auto t0 = steady_clock::now();
     decod.StopWork();
     const auto waited = duration_cast<milliseconds>(steady_clock::now() - t0).count();
-    EXPECT_LT(waited, 200) << "one 100 ms pass at most, never two";
     const int callsAtStop = slow.calls.load();
+    // The pass in progress may end and at most one more may have begun before the setter queued.
+    EXPECT_LE(callsAtStop, callsBefore + 1) << "the setter waited out more than one further pass";
+    EXPECT_LT(waited, 1000) << "the setter returns once the pass in progress ends";
     std::this_thread::sleep_for(milliseconds(250));
     EXPECT_LE(slow.calls.load(), callsAtStop) << "no decoder call after the work type went Idle";
     decod.Destroy();

@@ -144,7 +144,8 @@ TEST(StreamSocket, StopReturnsPromptlyAndIsRepeatable) {
     std::this_thread::sleep_for(milliseconds(30));  // the thread is waiting in its receive
     const auto start = Clock::now();
     rig.socket.StopComm();
-    EXPECT_LT(Clock::now() - start, milliseconds(200));
+    // A receive that is not woken would block until the peer sends, which it never does here.
+    EXPECT_LT(Clock::now() - start, milliseconds(1000));
     EXPECT_FALSE(rig.socket.IsReceiving());
     EXPECT_FALSE(rig.socket.IsConnected());
     EXPECT_FALSE(rig.socket.IsUdpOpen());

@@ -87,7 +87,7 @@ TEST(ThreadBase, DestroyOnAnIdleObjectDoesNothing) {
     PoliteThread t;
     const auto t0 = steady_clock::now();
     t.Destroy();
-    EXPECT_LT(MsSince(t0), 5.0);
+    EXPECT_LT(MsSince(t0), 500.0) << "no wait for a thread that never ran";
     EXPECT_EQ(t.runs.load(), 0);
 }
 

@@ -42,8 +42,8 @@ TEST(BlockRing, Holds99BlocksAndDropsThe100th) {
     ASSERT_TRUE(ring.PopBlock(out.data(), kSlot, 0));
     EXPECT_EQ(NumberOf(out), 0u);
     const auto t1 = steady_clock::now();
-    EXPECT_TRUE(ring.PushBlock(Block(100).data(), kSlot, 10));
-    EXPECT_LT(MsSince(t1), 9.0) << "a freed slot is taken without waiting out the 10 ms";
+    EXPECT_TRUE(ring.PushBlock(Block(100).data(), kSlot, 2000));
+    EXPECT_LT(MsSince(t1), 1000.0) << "a freed slot is taken without waiting out the wait";
     // The dropped block left nothing behind: 1..98 then 100.
     for (std::uint32_t want = 1; want < 99; ++want) {
         ASSERT_TRUE(ring.PopBlock(out.data(), kSlot, 0));
