@@ -64,7 +64,13 @@ void Envelope(const double* i, const double* q, int n, double* out) {
     for (int k = 0; k < n; ++k) out[k] = std::sqrt(i[k] * i[k] + q[k] * q[k]);
 }
 
-void Discriminate(const double* i, const double* q, int n, double scale, double& prevI, double& prevQ, double* out) {
+// The discriminator is the front ends' heaviest loop; a machine with AVX2 and FMA runs it about three
+// times faster than the baseline instruction set, so both versions are built and the loader picks.
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void Discriminate(const double* __restrict i, const double* __restrict q, int n, double scale, double& prevI,
+                  double& prevQ, double* __restrict out) {
     if (n <= 0) return;
     out[0] = scale * PhaseAngle(q[0] * prevI - i[0] * prevQ, i[0] * prevI + q[0] * prevQ);
     for (int k = 1; k < n; ++k) {

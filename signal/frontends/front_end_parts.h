@@ -64,7 +64,9 @@ inline double PhaseAngle(double y, double x) {
     // atan of z = small / big in [0, 1]; above tan(pi/8) through pi/4 + atan((z - 1) / (z + 1)),
     // so the series runs on |u| <= tan(pi/8), where its 15 terms leave an error below 1e-13.
     const bool upper = small > kTanPiOver8 * big;
-    const double u = upper ? (small - big) / (small + big) : small / big;
+    // One division of selected operands: a select between two quotients would keep the loop from
+    // vectorising.
+    const double u = (upper ? small - big : small) / (upper ? small + big : big);
     const double* c = front_end_detail::kAtanSeries;
     // atan(u) = u * sum c[k] t^k with t = u^2, k = 0..14, evaluated by Estrin's scheme (a short
     // dependency chain instead of Horner's 14 steps).
@@ -77,10 +79,10 @@ inline double PhaseAngle(double y, double x) {
     const double r2 = (c[8] + c[9] * t) + (c[10] + c[11] * t) * t2;
     const double r3 = (c[12] + c[13] * t) + c[14] * t2;
     const double p = (r0 + r1 * t4) + (r2 + r3 * t4) * t8;
-    double a = u * p + (upper ? kPiOver4 : 0.0);
-    if (ay > ax) a = kPiOver2 - a;
-    if (x < 0.0) a = std::numbers::pi - a;
-    return y < 0.0 ? -a : a;
+    const double a0 = u * p + (upper ? kPiOver4 : 0.0);
+    const double a1 = ay > ax ? kPiOver2 - a0 : a0;
+    const double a2 = x < 0.0 ? std::numbers::pi - a1 : a1;
+    return y < 0.0 ? -a2 : a2;
 }
 // d[k] = scale * angle(z[k] * conj(z[k-1])), with (prevI, prevQ) = z[-1]; the last sample becomes
 // the new previous sample. A zero sample gives 0, never NaN.
