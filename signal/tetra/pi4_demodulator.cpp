@@ -94,19 +94,7 @@ int CPi4Demodulator::Init(int channel, const DemodParams& params, int modeValue)
         Free();
         return 0;
     }
-    rateAtRestart_ = rate_;
-    correctionAtRestart_ = correction_;
-    sIn_ = fs_ / rate_;
-    c_ = static_cast<int>(std::floor(sIn_ / kPi4MinSamplesPerSymbol));
-    s_ = sIn_ / c_;
-    cicNorm_ = std::pow(2.0 * c_, kCicStages);
-    kp_ = kRestartKp;
-    ki_ = kRestartKi;
-    if (shapingI_.Create(kPi4BlockSamples / c_, kShapingTaps, shapingTaps_.taps) != kFftFilterOk ||
-        shapingQ_.Create(kPi4BlockSamples / c_, kShapingTaps, shapingTaps_.taps) != kFftFilterOk) {
-        Free();
-        return 0;
-    }
+    if (!SetSymbolRate()) return 0;
     restarted_ = false;
     Reset();
     bitFill_ = 0;
@@ -229,7 +217,7 @@ int CPi4Demodulator::Process() {
     return 1;
 }
 
-int CPi4Demodulator::Restart() {
+int CPi4Demodulator::SetSymbolRate() {
     rateAtRestart_ = rate_;
     correctionAtRestart_ = correction_;
     sIn_ = fs_ / rate_;
@@ -247,6 +235,11 @@ int CPi4Demodulator::Restart() {
         Free();
         return 0;
     }
+    return 1;
+}
+
+int CPi4Demodulator::Restart() {
+    if (!SetSymbolRate()) return 0;
     Reset();
     // The combs restart from zero history; the integrators restart with them, or the first combed
     // outputs would carry the old sums' difference for many blocks.

@@ -59,6 +59,9 @@ public:
     int Restarts() const { return restarts_; }
 
 private:
+    // Decimation factor, samples per symbol, loop gains and shaping filters for the current symbol
+    // rate; 0 after freeing everything when the rate leaves too few samples per symbol.
+    int SetSymbolRate();
     int Restart();
     void RunBlock(bool restart);
     void Decimate(bool restart);
