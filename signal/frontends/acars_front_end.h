@@ -8,26 +8,23 @@
 
 class CBlockRing;
 
-class CAcarsFrontEnd {
+class CAcarsFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 16000.0;
     static constexpr int kBlockSize = 32768;
     static constexpr int kAudioSlot = 1024;
     static constexpr double kAudioGain = 1.0;
 
+    CAcarsFrontEnd()
+        : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
+
     int Setup(const DemodParams& params) { return chain_.Setup(params); }
     void Process(const double* block, int count);
-    void Release() { chain_.Release(); }
-    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
 
-    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
     void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
     void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
 
 private:
-    CFrontEndChain chain_{ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate,
-                          kWorkFloatsLarge};
     CAudioOutput audio_;
     CBlockRing* decoder_ring_ = nullptr;
 };

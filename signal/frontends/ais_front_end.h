@@ -8,26 +8,23 @@
 
 class CBlockRing;
 
-class CAisFrontEnd {
+class CAisFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 48000.0;
     static constexpr int kBlockSize = 4096;
     static constexpr double kAudioGain = 32.0;
     static constexpr double kDiscriminatorScale = 2.0;
 
+    CAisFrontEnd()
+        : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
+
     int Setup(const DemodParams& params);
     void Process(const double* block, int count);
-    void Release() { chain_.Release(); }
-    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
 
-    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
     void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
     void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
 
 private:
-    CFrontEndChain chain_{ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate,
-                          kWorkFloatsLarge};
     CDiscriminator discriminator_{kDiscriminatorScale};
     CAudioOutput audio_;
     CBlockRing* decoder_ring_ = nullptr;

@@ -8,11 +8,14 @@
 
 class CBlockRing;
 
-class CAmFrontEnd {
+class CAmFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 16000.0;
     static constexpr int kBlockSize = 1024;
     static constexpr double kAudioGain = 4096.0;
+
+    CAmFrontEnd()
+        : CChainFrontEnd(ChainInput::kRawBlock, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
 
     // 1 when ready; 0 after releasing what it allocated (resampler, design, filter or memory failure,
     // or a sample rate at which one call could overflow the buffers).
@@ -20,15 +23,9 @@ public:
     // block: kFrontEndInputSamples I values then as many Q values; count is not used (always a full
     // block). Ignored while not set up.
     void Process(const double* block, int count);
-    void Release() { chain_.Release(); }
-    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
 
-    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
     void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
-    double Phase() const { return chain_.Phase(); }
 
 private:
-    CFrontEndChain chain_{ChainInput::kRawBlock, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge};
     CAudioOutput audio_;
 };

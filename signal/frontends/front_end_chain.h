@@ -72,6 +72,22 @@ private:
     int set_up_ = 0;
 };
 
+// What every chain-based front end offers the demodulation agent besides its own Setup and Process.
+class CChainFrontEnd {
+public:
+    void Release() { chain_.Release(); }
+    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
+    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
+    bool IsSetUp() const { return chain_.IsSetUp(); }
+    double Phase() const { return chain_.Phase(); }
+
+protected:
+    CChainFrontEnd(ChainInput input, ChainOrder order, double outputRate, int resamplerFloats)
+        : chain_(input, order, outputRate, resamplerFloats) {}
+
+    CFrontEndChain chain_;
+};
+
 template <typename Demodulate, typename Emit>
 void CFrontEndChain::Run(const double* block, int len, int blockSize, Demodulate&& demodulate, Emit&& onBlock) {
     if (!set_up_ || block == nullptr) return;

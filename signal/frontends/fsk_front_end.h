@@ -8,24 +8,21 @@
 
 class CBlockRing;
 
-class CFskFrontEnd {
+class CFskFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 48000.0;
     static constexpr int kBlockSize = 16384;
     static constexpr double kDiscriminatorScale = 2.0;
 
+    CFskFrontEnd()
+        : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
+
     int Setup(const DemodParams& params);
     void Process(const double* block, int count);
-    void Release() { chain_.Release(); }
-    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
 
-    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
     void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
 
 private:
-    CFrontEndChain chain_{ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate,
-                          kWorkFloatsLarge};
     CDiscriminator discriminator_{kDiscriminatorScale};
     CBlockRing* decoder_ring_ = nullptr;
 };

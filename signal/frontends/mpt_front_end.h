@@ -9,26 +9,24 @@
 
 class CBlockRing;
 
-class CMptFrontEnd {
+class CMptFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 12000.0;
     static constexpr int kBlockSize = 4096;
     static constexpr double kAudioGain = 1.0;
 
+    CMptFrontEnd()
+        : CChainFrontEnd(ChainInput::kRawBlock, ChainOrder::kResampleThenDemodulate, kOutputRate, kWorkFloatsSmall) {}
+
     int Setup(const DemodParams& params) { return chain_.Setup(params); }
     void Process(const double* block, int count);
-    void Release() { chain_.Release(); }
-    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
     // d[k] on this front end's own history.
     void Discriminate(const double* i, const double* q, int n, double* out) { discriminator_(i, q, n, out); }
 
-    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
     void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
     void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
 
 private:
-    CFrontEndChain chain_{ChainInput::kRawBlock, ChainOrder::kResampleThenDemodulate, kOutputRate, kWorkFloatsSmall};
     CDiscriminator discriminator_{1.0};
     CAudioOutput audio_;
     CBlockRing* decoder_ring_ = nullptr;

@@ -8,27 +8,24 @@
 
 class CBlockRing;
 
-class CPocsagFrontEnd {
+class CPocsagFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 48000.0;
     static constexpr int kBlockSize = 4096;
     static constexpr double kAudioGain = 1.0;
     static constexpr double kDiscriminatorScale = -1.0;
 
+    CPocsagFrontEnd()
+        : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kResampleThenDemodulate, kOutputRate, kWorkFloatsSmall) {}
+
     int Setup(const DemodParams& params);
     // Passes the first count samples of each half (limited to 0..16384) to the channel filters.
     void Process(const double* block, int count);
-    void Release() { chain_.Release(); }
-    int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
 
-    void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
     void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
     void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
 
 private:
-    CFrontEndChain chain_{ChainInput::kChannelFilter, ChainOrder::kResampleThenDemodulate, kOutputRate,
-                          kWorkFloatsSmall};
     CDiscriminator discriminator_{kDiscriminatorScale};
     CAudioOutput audio_;
     CBlockRing* decoder_ring_ = nullptr;
