@@ -664,3 +664,8 @@ void CMarvindDlg::ModeApplied(RadioMode mode) {
 }
 
 void CMarvindDlg::RestartVoiceFollowTimer() { voiceFollowTimer_->start(kVoiceFollowMs); }
+
+bool CMarvindDlg::TuneShownFrequency() {
+    SetFrequency(0.0);
+    return true;
+}

@@ -157,6 +157,7 @@ public:
     void ModeReplaced(RadioMode from, RadioMode to) override;
     void ModeApplied(RadioMode mode) override;
     void RestartVoiceFollowTimer() override;
+    bool TuneShownFrequency() override;
 
     // ---- what tests and the program's seams reach ----
     CSignalChain& Chain() { return *chain_; }

@@ -33,6 +33,10 @@ public:
     virtual void ModeReplaced(RadioMode from, RadioMode to) = 0;
     virtual void ModeApplied(RadioMode mode) = 0;             // mode-name text
     virtual void RestartVoiceFollowTimer() = 0;               // TIMER_VOICE_FOLLOW, 50 ms
+    // Starting decoding tunes the frequency the window shows, so a frequency typed while stopped
+    // is what plays (one outside the tuning range tunes nothing). False when the view shows no
+    // frequency of its own; the chain then tunes its last frequency again.
+    virtual bool TuneShownFrequency() = 0;
 };
 
 // A view that shows nothing: for runs of the signal path without a window.
@@ -51,6 +55,7 @@ public:
     void ModeReplaced(RadioMode, RadioMode) override {}
     void ModeApplied(RadioMode) override {}
     void RestartVoiceFollowTimer() override {}
+    bool TuneShownFrequency() override { return false; }
 
     std::string lastMessage;
 

@@ -125,7 +125,7 @@ void CSignalChain::StartDecoding() {
     graph_.Create(nullptr);
     spectrumLive_.store(true, std::memory_order_relaxed);
     graph_.SetState(1);
-    Tune(TunedMHz());
+    if (!view_.TuneShownFrequency()) Tune(TunedMHz());
     SetUpMode(CurrentMode());
     stream_.SetState(1);
     view_.DecodingStarted();

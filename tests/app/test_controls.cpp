@@ -76,6 +76,28 @@ TEST_F(DialogTest, PlayStopsAndStartsDecodingWithItsFaces) {
     EXPECT_EQ(play.text(), QStringLiteral("Stop"));
 }
 
+// Play tunes what the frequency box shows, so a frequency typed while stopped is the one that plays;
+// a typed frequency outside 20..1800 MHz tunes nothing and the last one stays.
+TEST_F(DialogTest, PlayTunesTheFrequencyTypedWhileStopped) {
+    struct Row { const char* typed; double tuned; };
+    for (const Row r : {Row{"145.00000", 145.0}, Row{"433.92500", 433.925}, Row{"5.00000", 100.0},
+                        Row{"1900.00000", 100.0}, Row{"not a number", 100.0}}) {
+        SCOPED_TRACE(r.typed);
+        appcore::Settings s = FileSettings(WriteToneWave(cwd.Path()));
+        s.frequencyHz = 100000000;
+        Open(s);
+        ASSERT_TRUE(dlg->Chain().Decoding());
+        ASSERT_DOUBLE_EQ(dlg->Chain().TunedMHz(), 100.0);
+        Click(idc::kPlay);
+        ASSERT_FALSE(dlg->Chain().Decoding());
+        Ctl<QLineEdit>(idc::kFrequency).setText(QString::fromLatin1(r.typed));
+        Click(idc::kPlay);
+        ASSERT_TRUE(dlg->Chain().Decoding());
+        EXPECT_DOUBLE_EQ(dlg->Chain().TunedMHz(), r.tuned);
+        dlg.reset();
+    }
+}
+
 TEST_F(DialogTest, PlayWithNoSourceOpenOnlyTriesToOpenIt) {
     Open(AbsentRtl(100000000));
     prompter.messages.clear();
