@@ -80,7 +80,7 @@ void CMarvindDlg::RemoveFrequencyListEntry() {
 void CMarvindDlg::OnFrequencyListDblClk() {
     auto* list = ControlAs<QListWidget>(idc::kFreqList);
     QListWidgetItem* item = list->currentItem();
-    if (item == nullptr) return;
+    if (item == nullptr || !item->isSelected()) return;
     const appcore::FreqListEntry entry = appcore::SplitFreqListEntry(item->text().toStdString());
     const double f = entry.frequencyMhz;
     if (!InRange(f)) return;

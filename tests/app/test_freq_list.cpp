@@ -189,6 +189,19 @@ TEST_F(FreqListTest, DoubleClickOnAnEntryOutsideTheBandDoesNothing) {
     }
 }
 
+// The current row alone is not a choice: with the selection cleared a double click tunes nothing.
+TEST_F(FreqListTest, DoubleClickWithNoEntrySelectedDoesNothing) {
+    WriteBytes("freqlist.mvd", "TET     390.01250      Police\r\n");
+    Open(Tuned(100000000, RadioMode::Wfm));
+    Click(idc::kSidePanelButton);
+    List().setCurrentRow(0);
+    List().clearSelection();
+    ASSERT_NE(List().currentItem(), nullptr);
+    dlg->OnFrequencyListDblClk();
+    EXPECT_EQ(dlg->Chain().CurrentMode(), RadioMode::Wfm);
+    EXPECT_EQ(Ctl<QLineEdit>(idc::kFrequency).text(), QStringLiteral("100.00000"));
+}
+
 TEST_F(FreqListTest, AnEntryWrittenByAddComesBackByDoubleClick) {
     Open(Tuned(446006250, RadioMode::Dmr));
     Click(idc::kAdd);
