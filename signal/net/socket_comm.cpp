@@ -84,6 +84,9 @@ std::string GetLocalHostName() {
 bool GetHostAddress(const std::string& text, in_addr& out) {
     if (text.empty()) return LookupIpv4(GetLocalHostName(), out);
     if (::inet_pton(AF_INET, text.c_str(), &out) == 1) return true;
+    // Digits and dots that are not a plain dotted address are never handed to the resolver, which
+    // would read them in octal or as a single number.
+    if (text.find_first_not_of("0123456789.") == std::string::npos) return false;
     return LookupIpv4(text, out);
 }
 

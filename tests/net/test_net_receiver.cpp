@@ -54,6 +54,21 @@ TEST(NetReceiverCommands, DefaultPortsNameTheStreamPort19000) {
     EXPECT_EQ(CNetReceiver::kDefaultTcpPort, 5555);
 }
 
+// With the default stream port the receiver is told, in these exact bytes, to stream to 19000.
+TEST(NetReceiverCommands, DefaultStreamPortGoesOnTheWireAs19000) {
+    LoopbackReceiverPeer peer;
+    CNetReceiver receiver;
+    if (!receiver.Connect("127.0.0.1", std::to_string(peer.TcpPort()))) {
+        GTEST_SKIP() << "UDP port 19000 is taken on this machine";
+    }
+    EXPECT_EQ(receiver.Tune(145.5), 1);
+    receiver.Close();
+    ASSERT_TRUE(peer.WaitClosed(milliseconds(2000)));
+    const std::string bytes = peer.Bytes();
+    EXPECT_NE(bytes.find(Wire("TRAC:UDP:TAG '127.0.0.1',19000,IF")), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(Wire("TRAC:UDP:FLAG '127.0.0.1',19000,'VOLT:AC','FREQ:RX'")), std::string::npos) << bytes;
+}
+
 TEST(NetReceiverCommands, FrequencyTextHasThreeDecimals) {
     struct Row { double mhz; const char* text; };
     for (const Row r : {Row{145.5, "FREQ 145.500E6\r\n"}, Row{20.0, "FREQ 20.000E6\r\n"},

@@ -64,6 +64,8 @@ TEST(SocketNames, HostAddressFromDottedTextOrName) {
     }
     in_addr a{};
     EXPECT_FALSE(GetHostAddress("no-such-host.invalid", a));
+    EXPECT_FALSE(GetHostAddress("010.1.1.1", a)) << "digits and dots are never read as octal";
+    EXPECT_FALSE(GetHostAddress("2130706433", a)) << "nor as a single number";
     EXPECT_FALSE(GetLocalHostName().empty());
 }
 
@@ -73,6 +75,9 @@ TEST(ReceiverAddress, OnlyDottedIpv4OrHostNames) {
         {"127.0.0.1", true}, {"192.168.1.20", true}, {"receiver-1.lab", true}, {"ESMD", true},
         {"", false}, {"a b", false}, {"host'", false}, {"host\r\nRST", false}, {"-host", false}, {"host.", false},
         {"h\xc3\xa9", false}, {"a,b", false}, {std::string(253, 'a'), true}, {std::string(254, 'a'), false},
+        // Leading zeros and numeric forms would reach another host than the one the commands name.
+        {"192.168.001.020", false}, {"010.1.1.1", false}, {"0.0.0.0", true}, {"10.0.0.100", true},
+        {"0x7f.1", false}, {"0x7f000001", false}, {"0x7f-rx", true}, {"rx.0x7f", true},
     };
     for (const Row& r : rows) EXPECT_EQ(IsValidReceiverAddress(r.text), r.ok) << r.text;
     EXPECT_EQ(ReceiverAddressOrDefault(""), "127.0.0.1");
@@ -145,7 +150,7 @@ TEST(StreamSocket, StopReturnsPromptlyAndIsRepeatable) {
     const auto start = Clock::now();
     rig.socket.StopComm();
     // A receive that is not woken would block until the peer sends, which it never does here.
-    EXPECT_LT(Clock::now() - start, milliseconds(1000));
+    EXPECT_LT(Clock::now() - start, milliseconds(200));
     EXPECT_FALSE(rig.socket.IsReceiving());
     EXPECT_FALSE(rig.socket.IsConnected());
     EXPECT_FALSE(rig.socket.IsUdpOpen());
