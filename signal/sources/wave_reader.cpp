@@ -1,6 +1,8 @@
 #include "signal/sources/wave_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +21,26 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path for reading only when it is a regular file. The open does not block, so a named pipe
+// or a device chosen as the recording is refused at once instead of waiting for a writer.
+FilePtr OpenRegularFile(const std::string& path, std::uint64_t& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FilePtr file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    bytes = static_cast<std::uint64_t>(st.st_size);
+    return file;
+}
 
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Le32(const std::uint8_t* p) {
@@ -45,11 +67,9 @@ WaveLoadStatus CWave::Load(const std::string& path, std::uint64_t maxDataBytes) 
     sampleRate_ = 0;
     bitsPerSample_ = 0;
 
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    std::uint64_t fileBytes = 0;
+    FilePtr file = OpenRegularFile(path, fileBytes);
     if (!file) return WaveLoadStatus::CannotOpen;
-    struct stat st {};
-    if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return WaveLoadStatus::CannotOpen;
-    const auto fileBytes = static_cast<std::uint64_t>(st.st_size);
 
     std::uint8_t header[kRiffHeaderBytes];
     if (!ReadExact(file.get(), header, sizeof header)) return WaveLoadStatus::NotWave;

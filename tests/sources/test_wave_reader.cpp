@@ -1,6 +1,12 @@
 // The RIFF WAVE reader of the file source, on files built byte by byte.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <random>
 
@@ -106,6 +112,23 @@ TEST(WaveReader, MissingFileCannotOpen) {
     CWave wave;
     EXPECT_EQ(wave.Load((dir.Path() / "absent.wav").string()), WaveLoadStatus::CannotOpen);
     EXPECT_EQ(wave.Load(dir.Path().string()), WaveLoadStatus::CannotOpen);  // a folder
+}
+
+// A named pipe chosen as the recording is refused at once; opening it for reading would otherwise
+// wait for a writer with the user interface and the stream agent held.
+TEST(WaveReader, NamedPipeIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string fifo = (dir.Path() / "pipe.wav").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto load = std::async(std::launch::async, [&] { return CWave().Load(fifo); });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Release the blocked open so the test can end, then fail.
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+        load.wait();
+        FAIL() << "the load waited for a writer";
+    }
+    EXPECT_EQ(load.get(), WaveLoadStatus::CannotOpen);
 }
 
 TEST(WaveReader, RefusesMoreDataThanTheCap) {
