@@ -137,9 +137,13 @@ bool CStreamAgent::PassNoSource() {
 }
 
 bool CStreamAgent::PassRtl() {
-    if (!rtl_.IsOpen()) return false;
     int got = 0;
-    if (rtl_.ReadSync(rtlRaw_.data(), kRtlBlockBytes, &got) != 0 || got < kRtlBlockBytes) return false;
+    if (!rtl_.IsOpen() || rtl_.ReadSync(rtlRaw_.data(), kRtlBlockBytes, &got) != 0) {
+        // An unplugged stick fails every read at once; pausing keeps the pass from spinning a core.
+        SleepMs(kFailedReadSleepMs);
+        return false;
+    }
+    if (got < kRtlBlockBytes) return false;
     if (owner_.CurrentMode() == RadioMode::Adsb) {
         // The ADS-B decoder works on the raw magnitudes: no table, no DC removal.
         sources::ConvertU8Raw(rtlRaw_.data(), rtlRaw_.size(), out_.data());
@@ -153,7 +157,10 @@ bool CStreamAgent::PassRtl() {
 }
 
 bool CStreamAgent::PassFile() {
-    if (!player_.ReadBlock(fileRaw_.data())) return false;
+    if (!player_.ReadBlock(fileRaw_.data())) {
+        SleepMs(kFailedReadSleepMs);  // no file open, or it stopped reading: do not spin
+        return false;
+    }
     if (player_.ValueCount() > 0) {
         owner_.TimePreview().SetPosition(static_cast<double>(player_.Position()) /
                                          static_cast<double>(player_.ValueCount()));

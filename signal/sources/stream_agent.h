@@ -36,6 +36,7 @@ class CStreamAgent : public platform::CAgent {
 public:
     static constexpr int kIdleSleepMs = 20;          // state 0, and the pass without a source
     static constexpr int kSoundIdleSleepMs = 5;      // a sound-card pass with nothing captured
+    static constexpr int kFailedReadSleepMs = 5;     // a device or file that fails to read
     static constexpr int kRtlSettleMs = 500;         // after setting the device's sample rate
     static constexpr int kRtlBlockBytes = 32768;     // one device read: 16,384 I/Q byte pairs
     static constexpr int kSoundBlockValues = 4096;   // one captured sound-card block

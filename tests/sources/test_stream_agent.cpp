@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -93,6 +94,22 @@ TEST(StreamAgentPass, FailedOrShortRtlReadGivesNoBlock) {
         EXPECT_FALSE(rig.agent.ReadSourceBlock());
         EXPECT_EQ(rig.RingCount(), 0u);
         EXPECT_EQ(rig.owner.spectrum.Count(), 0u);
+    }
+}
+
+// A source that cannot be read (the stick unplugged, no file open) pauses the pass instead of
+// letting the agent spin.
+TEST(StreamAgentPass, UnreadableSourcePausesThePass) {
+    struct Row { SourceType source; bool rtlOpen; };
+    for (const Row r : {Row{SourceType::RtlSdr, true}, Row{SourceType::RtlSdr, false}, Row{SourceType::File, false}}) {
+        AgentRig rig;
+        rig.UseSource(r.source);
+        rig.rtl.isOpen = r.rtlOpen;
+        rig.rtl.script = {FakeRtlDevice::Read{std::vector<std::uint8_t>(kBlock, 1), -5}};
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(rig.agent.ReadSourceBlock());
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CStreamAgent::kFailedReadSleepMs));
+        EXPECT_EQ(rig.RingCount(), 0u);
     }
 }
 
