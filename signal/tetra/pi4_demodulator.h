@@ -115,7 +115,7 @@ private:
 
     // Timing.
     double tau_ = 0.0;
-    int symbolCounter_ = 0;
+    std::uint32_t symbolCounter_ = 0;  // symbols since the restart; unsigned, so days of running wrap it safely
     int shiftCount_ = 0;
     double t0_ = 0.0, th_ = 0.0, tL_ = 0.0;
     int lateIndex_ = 0;
