@@ -66,7 +66,9 @@ void Envelope(const double* i, const double* q, int n, double* out) {
 
 // The discriminator is the front ends' heaviest loop; a machine with AVX2 and FMA runs it about three
 // times faster than the baseline instruction set, so both versions are built and the loader picks.
-#if defined(__x86_64__) && !defined(__clang__)
+// ThreadSanitizer instruments the loader's version chooser, which runs before its runtime starts,
+// so that build keeps the single baseline version.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void Discriminate(const double* __restrict i, const double* __restrict q, int n, double scale, double& prevI,
