@@ -22,6 +22,7 @@ public:
     void SetYRange(double lowDb, double highDb) override { graph_.SetYRange(lowDb, highDb); }
     void SetPointCount(int count, bool reset) override { graph_.SetPointCount(count, reset); }
     void SetChannelBand(double lowMHz, double highMHz, bool shown) override;
+    void SetSmoothing(bool on) override { graph_.SetSmoothing(on); }
     void ChannelBandPoints(int& first, int& last) const override;
     double BandPeak(int first, int last) const override { return graph_.PeakOfRawTrace(first, last); }
     // The graph keeps its own one-pending-repaint rule, so every request is passed on.

@@ -66,6 +66,7 @@ private:
     void SetYRange(double, double) override {}
     void SetPointCount(int, bool) override {}
     void SetChannelBand(double, double, bool) override {}
+    void SetSmoothing(bool) override {}
     void ChannelBandPoints(int& first, int& last) const override { first = last = 0; }
     double BandPeak(int, int) const override { return -1000.0; }
     bool TakeRepaintRequest() override { return false; }

@@ -148,6 +148,8 @@ void CThreadGraph::SetupRanges(double centreMHz, double spanMHz) {
     const RadioMode mode = owner_.CurrentMode();
     const double w = GetModeChannelWidth(mode);
     spec.SetChannelBand(centreMHz - w / 2.0, centreMHz + w / 2.0, mode != RadioMode::Adsb);
+    // Every retune smooths the spectrum again; ADS-B's short bursts are shown unsmoothed.
+    spec.SetSmoothing(mode != RadioMode::Adsb);
 }
 
 void CThreadGraph::Run() {

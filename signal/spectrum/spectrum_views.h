@@ -16,6 +16,8 @@ public:
     virtual void SetPointCount(int count, bool reset) = 0;
     // The channel band in MHz; shown or hidden.
     virtual void SetChannelBand(double lowMHz, double highMHz, bool shown) = 0;
+    // Smoothing of the incoming lines on or off (the history is kept).
+    virtual void SetSmoothing(bool on) = 0;
     // First and last point index (exclusive) of the channel band.
     virtual void ChannelBandPoints(int& first, int& last) const = 0;
     // The largest value with first <= i < last, read under the graph's lock; -1000 when none.

@@ -98,6 +98,22 @@ TEST_F(DialogTest, PlayTunesTheFrequencyTypedWhileStopped) {
     }
 }
 
+// Smoothing switched off from the graph's menu comes back on with the next retune, and ADS-B
+// (tuned by its mode command) shows the spectrum unsmoothed.
+TEST_F(DialogTest, RetuningSwitchesSmoothingOnAndAdsbOff) {
+    Open(AbsentRtl(100000000));
+    auto& graph = dlg->SpectrumGraph();
+    graph.OnSmooth();
+    ASSERT_FALSE(graph.Smoothing());
+    dlg->SetFrequency(145.0);
+    EXPECT_TRUE(graph.Smoothing());
+    Act(cmd::kAdsb).trigger();
+    EXPECT_FALSE(graph.Smoothing());
+    Act(cmd::kNfm).trigger();
+    dlg->SetFrequency(145.5);
+    EXPECT_TRUE(graph.Smoothing());
+}
+
 TEST_F(DialogTest, PlayWithNoSourceOpenOnlyTriesToOpenIt) {
     Open(AbsentRtl(100000000));
     prompter.messages.clear();

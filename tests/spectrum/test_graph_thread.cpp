@@ -22,6 +22,7 @@ public:
     bool reset = false;
     double bandLo = 0, bandHi = 0;
     bool bandShown = false;
+    int smoothing = -1;  // -1 until set
     int bandFirst = 0, bandLast = 0;
     bool repaintRequested = false;
     int invalidated = 0;
@@ -35,6 +36,7 @@ public:
     void SetYRange(double lo, double hi) override { yLo = lo, yHi = hi; }
     void SetPointCount(int n, bool r) override { points = n, reset = r; }
     void SetChannelBand(double lo, double hi, bool shown) override { bandLo = lo, bandHi = hi, bandShown = shown; }
+    void SetSmoothing(bool on) override { smoothing = on ? 1 : 0; }
     void ChannelBandPoints(int& first, int& last) const override { first = bandFirst, last = bandLast; }
     double BandPeak(int first, int last) const override {
         double best = -1000;
@@ -259,6 +261,7 @@ TEST(GraphThread, SetupRangesPerSource) {
         EXPECT_EQ(r.owner.spec.yHi, 20.0);
         EXPECT_NEAR(r.owner.spec.bandLo, 145.0 - 0.0125, 1e-12);
         EXPECT_TRUE(r.owner.spec.bandShown);
+        EXPECT_EQ(r.owner.spec.smoothing, 1);
     }
     Rig none;
     none.owner.source = SourceType::None;
@@ -268,6 +271,10 @@ TEST(GraphThread, SetupRangesPerSource) {
     adsb.owner.mode = RadioMode::Adsb;
     adsb.graph.SetupRanges(1090.0, 2.0);
     EXPECT_FALSE(adsb.owner.spec.bandShown);
+    EXPECT_EQ(adsb.owner.spec.smoothing, 0) << "ADS-B bursts are shown unsmoothed";
+    adsb.owner.mode = RadioMode::Nfm;
+    adsb.graph.SetupRanges(145.0, 1.024);
+    EXPECT_EQ(adsb.owner.spec.smoothing, 1) << "every retune switches smoothing on again";
 }
 
 TEST(GraphThread, RunsAsAThreadAndFeedsTheWindows) {
