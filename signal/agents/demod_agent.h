@@ -58,6 +58,9 @@ public:
     bool AdsbPrint() const { return adsbPrint_.load(std::memory_order_relaxed); }
     // The channel offset of the last set-up.
     ChannelOffset LastOffset() const;
+    // Whether the FM front end holds a set-up (it outlives mode changes until its next set-up);
+    // read while the agent's thread does not run.
+    bool FmFrontEndSetUp() const { return fm_.IsSetUp(); }
 
     // One step of the current step type, under the lock. Public so that tests can drive it.
     void Step();

@@ -193,12 +193,16 @@ TEST(DemodAgent, AModeChangeLeavesTheFmFrontEndUntilItsNextSetup) {
     FakeOwner owner;
     CDemodAgent agent(owner);
     agent.SetupNfm();
+    ASSERT_TRUE(agent.FmFrontEndSetUp());
     agent.ResetAll();
+    EXPECT_TRUE(agent.FmFrontEndSetUp()) << "a reset keeps the FM set-up";
     agent.SetupDmrFamily(0);
     EXPECT_EQ(agent.StepType(), DemodStepType::DmrFamily);
+    EXPECT_TRUE(agent.FmFrontEndSetUp()) << "another mode's set-up keeps it too";
     agent.ResetAll();
     agent.SetupNfm();
     EXPECT_EQ(agent.StepType(), DemodStepType::Nfm);
+    EXPECT_TRUE(agent.FmFrontEndSetUp());
 }
 
 TEST(DemodAgent, ChannelOutsideTheBandConsumesBlocksWithoutOutput) {

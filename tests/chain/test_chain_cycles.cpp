@@ -55,25 +55,25 @@ TEST(SignalChain, StartModeChangeAndStopRepeated200Times) {
                                RadioMode::Pocsag, RadioMode::Mpt1327, RadioMode::Acars, RadioMode::Tetra,
                                RadioMode::Nxdn48, RadioMode::Adsb, RadioMode::Stanag4285, RadioMode::Dpmr};
     const auto t0 = steady_clock::now();
-    for (int i = 0; i < 200; ++i) {
-        switch (i % 4) {
-            case 0: ASSERT_EQ(chain.OpenSource(i % 8 == 0 ? SourceType::File : SourceType::None), i % 8 == 0 ? 1 : 0); break;
-            case 1: chain.ApplyMode(modes[static_cast<std::size_t>(i / 4) % std::size(modes)]); break;
-            case 2: if (!chain.Decoding()) chain.StartDecoding(); break;
-            case 3: chain.StopDecoding(); break;
-        }
-        if (i % 4 == 3) {
-            EXPECT_FALSE(chain.Decoding());
-            EXPECT_FALSE(chain.Graph().IsRunning());
-        }
+    constexpr int kCycles = 200;
+    for (int i = 0; i < kCycles; ++i) {
+        // Every other cycle opens the file (which starts decoding) or no source (which fails).
+        const bool file = i % 2 == 0;
+        ASSERT_EQ(chain.OpenSource(file ? SourceType::File : SourceType::None), file ? 1 : 0) << "cycle " << i;
+        chain.ApplyMode(modes[static_cast<std::size_t>(i) % std::size(modes)]);
+        if (!chain.Decoding()) chain.StartDecoding();
         std::this_thread::sleep_for(milliseconds(2));
+        ASSERT_TRUE(chain.Decoding()) << "cycle " << i;
+        chain.StopDecoding();
+        EXPECT_FALSE(chain.Decoding()) << "cycle " << i;
+        EXPECT_FALSE(chain.Graph().IsRunning()) << "cycle " << i;
     }
     chain.Shutdown();
     EXPECT_EQ(chain.Demod().status(), platform::CAgent::Status::Done);
     EXPECT_EQ(chain.Stream().status(), platform::CAgent::Status::Done);
     EXPECT_FALSE(chain.Audio().IsRunning());
-    EXPECT_GE(view.started.load(), 50);
-    EXPECT_EQ(view.applied.load(), 51);
+    EXPECT_GE(view.started.load(), kCycles);
+    EXPECT_EQ(view.applied.load(), kCycles + 1);
     EXPECT_LT(duration_cast<seconds>(steady_clock::now() - t0).count(), 300);
 }
 
