@@ -22,7 +22,12 @@ inline bool IsBnchSlot(const gen::TetraTime& t) { return t.fn == 18 && t.tn == 4
 // The primitives a decoder must deliver for one planned slot, in order. Traffic blocks carry
 // uncoded bits, so their CRC and content are not predicted (crcOk -1, bits empty).
 inline std::vector<RecordedPrim> ExpectedPrims(const gen::TetraCellConfig& cell, const gen::TetraSlotPlan& plan) {
-    const std::uint32_t code = tetra_scrambling_code(cell.id.mcc, cell.id.mnc, cell.id.colourCode);
+    // The cell's scrambling code as the air interface defines it: the 30-bit extended colour code
+    // (MCC 10 bits, MNC 14 bits, colour code 6 bits) behind two bits set to 1.
+    const std::uint32_t extendedColourCode = (static_cast<std::uint32_t>(cell.id.mcc & 0x3FFu) << 20) |
+                                             (static_cast<std::uint32_t>(cell.id.mnc & 0x3FFFu) << 6) |
+                                             static_cast<std::uint32_t>(cell.id.colourCode & 0x3Fu);
+    const std::uint32_t code = (extendedColourCode << 2) | 3u;
     const tetra_tdma_time t{plan.time.tn, plan.time.fn, plan.time.mn, 0};
     auto prim = [&](std::uint32_t lchan, int crc, std::uint32_t scr, const gen::TetraBits& bits) {
         RecordedPrim r;
