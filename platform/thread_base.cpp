@@ -17,6 +17,7 @@ CThreadBase::~CThreadBase() {
 
 void CThreadBase::Create(IMarvindOwner* owner) {
     if (ctl_) return;
+    WaitForLateThread();
     owner_ = owner;
     ctl_ = std::make_shared<ThreadCtl>();
     thread_ = std::thread(&CThreadBase::ThreadEntry, this, ctl_);
@@ -26,6 +27,7 @@ void CThreadBase::Create(IMarvindOwner* owner) {
 void CThreadBase::ThreadEntry(std::shared_ptr<ThreadCtl> ctl) {
     tlsKill = &ctl->kill;
     Run();
+    // From here on only the thread's own control block is used, never the object.
     ctl->done.Set();
     ctl->kill.Set();
     tlsKill = nullptr;
@@ -49,12 +51,27 @@ void CThreadBase::Destroy() {
         std::printf("worker thread did not stop within %d ms of its kill signal; left to end on its own\n",
                     kStopWaitMs);
         std::fflush(stdout);
-        // The thread keeps its own control block alive and leaves at its next kill poll.
+        // The thread keeps its own control block alive and leaves at its next kill poll; its done
+        // signal stays pending for WaitForLateThread.
         thread_.detach();
+        late_ = ctl_;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kAfterStopMs));
     ctl_.reset();
     threadId_ = {};
+}
+
+void CThreadBase::WaitForLateThread() {
+    if (!late_) return;
+    bool told = false;
+    while (!late_->done.Wait(kStopWaitMs)) {
+        if (!told) {
+            std::printf("waiting for a worker thread that was let go to end its pass\n");
+            std::fflush(stdout);
+            told = true;
+        }
+    }
+    late_.reset();
 }
 
 }  // namespace NS_THREAD

@@ -3,7 +3,9 @@
 // stopped by Destroy: Destroy signals kill, waits up to 1000 ms for done and, if the thread did not
 // stop, reports it and lets the thread go (Linux has no safe forced termination). Every thread has a
 // control block of its own (kill and done events), so a late thread can never signal or stop the
-// thread that replaced it.
+// thread that replaced it. A thread let go still runs the end of its pass on this object, so the next
+// Create and the destructor of the subclass wait for it to end: two bodies never run on one object
+// at once, and none outlives it.
 
 #include <memory>
 #include <thread>
@@ -19,16 +21,18 @@ public:
     CThreadBase() = default;
     CThreadBase(const CThreadBase&) = delete;
     CThreadBase& operator=(const CThreadBase&) = delete;
-    // A subclass must call Destroy in its own destructor: by the time this one runs, the members its
-    // Run uses are gone.
+    // A subclass must call Destroy and then WaitForLateThread in its own destructor: by the time this
+    // one runs, the members its Run uses are gone.
     virtual ~CThreadBase();
 
-    // Starts the thread unless one exists.
+    // Starts the thread unless one exists; first waits for a thread that Destroy let go to end.
     void Create(IMarvindOwner* owner);
     // Stops the thread and releases its control block. Blocks for up to about 1010 ms.
     virtual void Destroy();
     // Signals the kill event of the running thread, if any.
     virtual void Kill();
+    // Waits, without limit, for a thread that Destroy let go to leave its body; at once when none.
+    void WaitForLateThread();
     // Never used by the system; kept as no-ops since Linux threads cannot be suspended.
     virtual void Suspend() {}
     virtual void Resume() {}
@@ -59,6 +63,7 @@ private:
 
     IMarvindOwner* owner_ = nullptr;
     std::shared_ptr<ThreadCtl> ctl_;
+    std::shared_ptr<ThreadCtl> late_;  // the control block of a thread that Destroy let go
     std::thread thread_;
     std::thread::id threadId_{};
 };

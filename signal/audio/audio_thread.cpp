@@ -14,7 +14,10 @@ namespace NS_THREAD {
 
 CThreadAudio::CThreadAudio(IAudioOwner& owner) : owner_(owner), block_(kRingFloats), pcm_(32768) {}
 
-CThreadAudio::~CThreadAudio() { Destroy(); }
+CThreadAudio::~CThreadAudio() {
+    Destroy();
+    WaitForLateThread();
+}
 
 bool CThreadAudio::OutputFormat(RadioMode mode, int& frames, int& rate) {
     switch (mode) {

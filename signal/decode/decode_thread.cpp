@@ -25,7 +25,10 @@ CThreadDecod::CThreadDecod(CBlockRing& ring2, CBlockRing& ring3)
       samples_(kDemodSlotBytes / sizeof(double)),
       ints_(kFskSamples) {}
 
-CThreadDecod::~CThreadDecod() { Destroy(); }
+CThreadDecod::~CThreadDecod() {
+    Destroy();
+    WaitForLateThread();
+}
 
 void CThreadDecod::SetDecoders(const DecoderSet& decoders) {
     std::lock_guard<platform::FairMutex> guard(lock_);

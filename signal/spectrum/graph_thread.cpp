@@ -17,7 +17,10 @@ CThreadGraph::CThreadGraph(IGraphThreadOwner& owner)
       line_(spectrum::kFftSize, -1000.0),
       shown_(spectrum::kFftSize) {}
 
-CThreadGraph::~CThreadGraph() { Destroy(); }
+CThreadGraph::~CThreadGraph() {
+    Destroy();
+    WaitForLateThread();
+}
 
 void CThreadGraph::PutSamples(const float* block, std::size_t count) {
     const SourceType source = owner_.CurrentSource();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,7 +33,10 @@ protected:
 class StubbornThread : public NS_THREAD::CThreadBase {
 public:
     explicit StubbornThread(std::atomic<int>* finished) : finished_(finished) {}
-    ~StubbornThread() override { Destroy(); }
+    ~StubbornThread() override {
+        Destroy();
+        WaitForLateThread();
+    }
     std::atomic<bool> terminateHookCalled{false};
     std::atomic<int> generation{0};
     std::atomic<int> killSeenByGeneration[3] = {};
@@ -53,23 +57,56 @@ private:
     std::atomic<int>* finished_;
 };
 
+// A worker that holds a resource for the life of its body, like the audio thread's recording; its
+// first body makes one pass far longer than the stop wait.
+class ResourceThread : public NS_THREAD::CThreadBase {
+public:
+    explicit ResourceThread(std::atomic<int>* ended) : ended_(ended) {}
+    ~ResourceThread() override {
+        Destroy();
+        WaitForLateThread();
+    }
+    std::atomic<int> open{0};
+    std::atomic<int> starts{0};
+
+protected:
+    void Run() override {
+        const int gen = starts.fetch_add(1);
+        open.store(1);
+        if (gen == 0) std::this_thread::sleep_for(milliseconds(1300));
+        while (!KillRequested()) std::this_thread::sleep_for(milliseconds(1));
+        open.store(0);
+        ended_->fetch_add(1);
+    }
+
+private:
+    std::atomic<int>* ended_;
+};
+
 double MsSince(steady_clock::time_point t0) {
     return duration<double, std::milli>(steady_clock::now() - t0).count();
 }
 
 }  // namespace
 
+// A thread that polls kill each pass stops within its pass and the 10 ms pause after it. The
+// quickest of a few stops is taken, since a busy machine may delay any single one.
 TEST(ThreadBase, DestroyOfAWellBehavedThreadIsQuick) {
-    PoliteThread t;
-    t.Create(nullptr);
-    EXPECT_TRUE(t.IsRunning());
-    while (t.passes.load() < 3) std::this_thread::sleep_for(milliseconds(1));
-    const auto t0 = steady_clock::now();
-    t.Destroy();
-    const double ms = MsSince(t0);
-    EXPECT_FALSE(t.IsRunning());
-    EXPECT_GE(ms, 9.0);
-    EXPECT_LT(ms, 200.0);
+    double quickest = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        PoliteThread t;
+        t.Create(nullptr);
+        EXPECT_TRUE(t.IsRunning());
+        while (t.passes.load() < 3) std::this_thread::sleep_for(milliseconds(1));
+        const auto t0 = steady_clock::now();
+        t.Destroy();
+        const double ms = MsSince(t0);
+        EXPECT_FALSE(t.IsRunning());
+        EXPECT_GE(ms, 9.0);
+        EXPECT_LT(ms, 1000.0) << "never the whole stop wait";
+        quickest = std::min(quickest, ms);
+    }
+    EXPECT_LT(quickest, 25.0);
 }
 
 TEST(ThreadBase, CreatingTwiceStartsOneThread) {
@@ -125,4 +162,32 @@ TEST(ThreadBase, AThreadThatIgnoresKillIsDetachedAndCannotDisturbItsSuccessor) {
         EXPECT_EQ(t.killSeenByGeneration[1].load(), 1);
     }
     EXPECT_EQ(finished.load(), 2);
+}
+
+// A thread that was let go still ends its body on the same object: the next Create waits for that
+// end, so the successor's resource is not closed under it, and the destructor waits too, so no body
+// runs on a destroyed object.
+TEST(ThreadBase, ALetGoThreadEndsBeforeItsSuccessorStartsAndBeforeTheObjectGoes) {
+    std::atomic<int> ended{0};
+    {
+        ResourceThread t(&ended);
+        t.Create(nullptr);
+        std::this_thread::sleep_for(milliseconds(10));
+        t.Destroy();  // let go after the stop wait; the body still sleeps
+        EXPECT_EQ(ended.load(), 0);
+        t.Create(nullptr);
+        EXPECT_EQ(ended.load(), 1) << "the successor started only after the old body ended";
+        std::this_thread::sleep_for(milliseconds(50));
+        EXPECT_EQ(t.open.load(), 1) << "the old body's end did not close the successor's resource";
+        t.Destroy();
+        EXPECT_EQ(t.open.load(), 0);
+    }
+    EXPECT_EQ(ended.load(), 2);
+    {
+        ResourceThread t(&ended);
+        t.Create(nullptr);
+        std::this_thread::sleep_for(milliseconds(10));
+        t.Destroy();
+    }  // the destructor waits for the body that was let go
+    EXPECT_EQ(ended.load(), 3);
 }
