@@ -52,12 +52,14 @@ TEST(FairMutex, TightRelockingLoopCannotStarveASecondTaker) {
         while (!stop.load()) {
             m.lock();
             passes.fetch_add(1);
-            std::this_thread::sleep_for(microseconds(200));
-            m.unlock();
+            std::this_thread::sleep_for(milliseconds(1));  // the pass's work, under the lock
+            m.unlock();  // and at once again: no gap outside the lock
         }
     });
     while (passes.load() < 5) std::this_thread::yield();
-    for (int i = 0; i < 20; ++i) {
+    // A plain mutex lets the looping thread win nearly every retake, so over this many rounds the
+    // second taker waits many passes at least once.
+    for (int i = 0; i < 200; ++i) {
         const long before = passes.load();
         m.lock();
         const long after = passes.load();
@@ -67,6 +69,31 @@ TEST(FairMutex, TightRelockingLoopCannotStarveASecondTaker) {
     }
     stop = true;
     loop.join();
+}
+
+// The hand-over itself: a thread that releases and retakes at once queues behind the taker that was
+// already waiting, so its retake returns only after that taker has had the lock.
+TEST(FairMutex, ARetakeQueuesBehindTheWaitingTaker) {
+    for (int round = 0; round < 5; ++round) {
+        FairMutex m;
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> taken{false};
+        m.lock();
+        std::thread taker([&] {
+            waiting = true;
+            m.lock();
+            taken = true;
+            std::this_thread::sleep_for(milliseconds(5));
+            m.unlock();
+        });
+        while (!waiting.load()) std::this_thread::yield();
+        std::this_thread::sleep_for(milliseconds(50));  // the taker is now blocked in lock()
+        m.unlock();
+        m.lock();
+        EXPECT_TRUE(taken.load()) << "round " << round << ": the retake overtook the waiting taker";
+        m.unlock();
+        taker.join();
+    }
 }
 
 TEST(FairMutex, TryLockFailsWhileHeldAndSucceedsWhenFree) {

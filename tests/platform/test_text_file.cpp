@@ -10,6 +10,7 @@
 #include "platform/clock_text.h"
 #include "platform/rand15.h"
 #include "platform/text_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 std::string ReadAll(const std::string& path) {
@@ -34,14 +35,13 @@ TEST(TextFile, LineBreaksBecomeCrLfOnce) {
 }
 
 TEST(TextFile, AppendAddsToTheEndAndWriteReplaces) {
-    const std::string path = testing::TempDir() + "/marvind_text_file_test.txt";
-    std::remove(path.c_str());
+    const TempDir dir;
+    const std::string path = dir.File("log.txt");
     ASSERT_TRUE(platform::AppendText(path, "one\n"));
     ASSERT_TRUE(platform::AppendText(path, "two\n"));
     EXPECT_EQ(ReadAll(path), "one\r\ntwo\r\n");
     ASSERT_TRUE(platform::WriteTextFile(path, "three\n"));
     EXPECT_EQ(ReadAll(path), "three\r\n");
-    std::remove(path.c_str());
     EXPECT_FALSE(platform::AppendText("/nonexistent-dir/x.txt", "x"));
 }
 

@@ -126,6 +126,7 @@ TEST(BlockRing, ProducerAndConsumerKeepOrderWithoutDuplicates) {
     received.reserve(kBlocks);
     std::atomic<bool> producerDone{false};
     std::atomic<std::uint32_t> dropped{0};
+    int fewestHeldAtADrop = 1000;
     std::thread consumer([&] {
         std::vector<std::uint8_t> out(kSlot);
         for (;;) {
@@ -137,11 +138,18 @@ TEST(BlockRing, ProducerAndConsumerKeepOrderWithoutDuplicates) {
             }
         }
     });
-    for (std::uint32_t i = 0; i < kBlocks; ++i)
-        if (!ring.PushBlock(Block(i).data(), kSlot, 1)) dropped.fetch_add(1);
+    for (std::uint32_t i = 0; i < kBlocks; ++i) {
+        if (!ring.PushBlock(Block(i).data(), kSlot, 1)) {
+            dropped.fetch_add(1);
+            fewestHeldAtADrop = std::min(fewestHeldAtADrop, ring.Count());
+        }
+    }
     producerDone = true;
     consumer.join();
     EXPECT_EQ(received.size() + dropped.load(), kBlocks);
+    // A drop happens only on a full ring (99 blocks); the consumer may have taken one since.
+    EXPECT_GT(dropped.load(), 0u) << "the consumer's pauses fill the ring";
+    EXPECT_GE(fewestHeldAtADrop, 98);
     for (std::size_t i = 1; i < received.size(); ++i) ASSERT_LT(received[i - 1], received[i]) << i;
 }
 
