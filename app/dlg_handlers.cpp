@@ -308,6 +308,7 @@ void CMarvindDlg::OnWaterfallZoom(const NS_GRAPH::GraphZoomInfo& z) {
 }
 
 void CMarvindDlg::OnFileSeek(double fraction) {
-    if (!(fraction >= 0.0 && fraction <= 1.0)) return;
+    // A click left of the plot (or on its first column) gives a fraction below 0; the file source
+    // plays such a seek, like any value outside 0..1, from the start.
     chain_->Stream().SeekFile(fraction);
 }

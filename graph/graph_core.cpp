@@ -274,6 +274,8 @@ void GraphCore::mousePressEvent(QMouseEvent* event) {
     pressPoint_ = at;
 }
 
+void GraphCore::mouseDoubleClickEvent(QMouseEvent*) { mouse_ = MouseState::Idle; }
+
 void GraphCore::LeftRelease(const QPoint& at, int keyFlags) {
     const int dx = std::abs(at.x() - pressPoint_.x());
     const int dy = std::abs(at.y() - pressPoint_.y());

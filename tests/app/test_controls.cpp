@@ -114,6 +114,27 @@ TEST_F(DialogTest, RetuningSwitchesSmoothingOnAndAdsbOff) {
     EXPECT_TRUE(graph.Smoothing());
 }
 
+// A seek from the time graph reaches the file source; a fraction outside 0..1 (a click left of
+// the plot gives one below 0) plays from the start.
+TEST_F(DialogTest, FileSeekFromTheTimeGraphOutsideZeroToOneRewinds) {
+    Open(FileSettings(WriteToneWave(cwd.Path())));
+    Click(idc::kPlay);  // stopped, so no pass moves the position meanwhile
+    ASSERT_FALSE(dlg->Chain().Decoding());
+    CWavePlayer& player = dlg->Chain().Stream().Player();
+    ASSERT_GT(player.ValueCount(), 0u);
+    struct Row { double fraction; bool rewinds; };
+    for (const Row r : {Row{0.5, false}, Row{-0.004, true}, Row{1.5, true}, Row{std::nan(""), true}}) {
+        SCOPED_TRACE(r.fraction);
+        dlg->Chain().Stream().SeekFile(0.25);
+        dlg->OnFileSeek(r.fraction);
+        if (r.rewinds) {
+            EXPECT_EQ(player.Position(), 0u);
+        } else {
+            EXPECT_NEAR(static_cast<double>(player.Position()) / static_cast<double>(player.ValueCount()), 0.5, 1e-3);
+        }
+    }
+}
+
 TEST_F(DialogTest, PlayWithNoSourceOpenOnlyTriesToOpenIt) {
     Open(AbsentRtl(100000000));
     prompter.messages.clear();

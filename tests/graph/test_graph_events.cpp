@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -87,6 +88,18 @@ TEST_F(SpectrumEvents, ClickWithinFivePixelsSelectsAndSixDoesNot) {
         EXPECT_DOUBLE_EQ(m.click.position, ClickFrequency(release.x(), 100.0, 101.024, plot));
         EXPECT_EQ(static_cast<int>(m.click.keyFlags), kKeyShift);
     }
+}
+
+// The window system reports a double click as press, release, double-click, release.
+TEST_F(SpectrumEvents, ADoubleClickSelectsOnce) {
+    const QPoint at(400, 150);
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), g.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&g, &second);
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(dialog.Count(WM_SELECT_CHANNEL), 1);
 }
 
 TEST_F(SpectrumEvents, APressOutsideThePlotNeverSelects) {
