@@ -90,20 +90,35 @@ TEST_F(WaterfallFixture, APaintWithinOneRowTimeChangesNothing) {
     EXPECT_EQ(Render(), before);
 }
 
+// The rows run at the height's own rate: after a resize half of 7 s fills about half the plot
+// with the new line and leaves the rest as it was, and 7 s fill it all. Each height gets a line
+// of its own, so rows left from before the resize cannot pass for new ones.
 TEST_F(WaterfallFixture, SevenSecondsFillTheWholePlotAtAnyHeight) {
-    const auto a = Ramp(-120.0, -60.0);
-    for (int height : {465, 120, 300}) {
+    const std::vector<double> lines[] = {Ramp(-120.0, -60.0), Ramp(-60.0, -120.0), Ramp(-90.0, -40.0)};
+    const int heights[] = {465, 120, 300};
+    for (int k = 0; k < 3; ++k) {
+        const int height = heights[k];
+        SCOPED_TRACE(height);
         const QSize size(640, height);
+        const auto row = Expected(lines[k], 0, 4096, size.width() - 2 * kWaterfallInset);
         Render(size);  // at a new height the history is stretched into it
-        w.SetLine(a.data(), 4096);
-        for (int paint = 0; paint < 175; ++paint) {  // 25 lines per second for 7 s
+        w.SetLine(lines[k].data(), 4096);
+        int paint = 0;
+        for (; paint < 87; ++paint) {  // 25 lines per second for 3.48 s
             now += 40.0;
             Render(size);
         }
-        const QImage image = Render(size);
-        const auto row = Expected(a, 0, 4096, size.width() - 2 * kWaterfallInset);
-        EXPECT_TRUE(RowIs(image, 0, row)) << height;
-        EXPECT_TRUE(RowIs(image, height - 2, row)) << height;
+        QImage image = Render(size);
+        EXPECT_TRUE(RowIs(image, 0, row));
+        EXPECT_TRUE(RowIs(image, height * 45 / 100, row));
+        EXPECT_FALSE(RowIs(image, height * 55 / 100, row)) << "rows came faster than 7 s per plot height";
+        for (; paint < 175; ++paint) {  // on to 7 s
+            now += 40.0;
+            Render(size);
+        }
+        image = Render(size);
+        EXPECT_TRUE(RowIs(image, 0, row));
+        EXPECT_TRUE(RowIs(image, height - 2, row)) << "rows came slower than 7 s per plot height";
     }
 }
 
