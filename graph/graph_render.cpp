@@ -43,12 +43,26 @@ QPen LinePen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
 
 void DrawSegments(QPainter& p, const std::vector<Segment>& segments, const QPen& pen) {
     if (segments.empty()) return;
+    // Vertical segments (most of a dense time graph) are filled as one-pixel-wide rectangles over
+    // the rows the pen would cover, from the upper end down to the row above the lower end: the
+    // same pixels at a fraction of the cost of the line rasteriser.
     QVector<QLine> lines;
+    QVector<QRect> columns;
     lines.reserve(static_cast<qsizetype>(segments.size()));
-    for (const Segment& s : segments)
-        if (s.x1 != s.x2 || s.y1 != s.y2) lines.append(QLine(s.x1, s.y1, s.x2, s.y2));
+    for (const Segment& s : segments) {
+        if (s.x1 == s.x2) {
+            if (s.y1 != s.y2) columns.append(QRect(s.x1, std::min(s.y1, s.y2), 1, std::abs(s.y2 - s.y1)));
+        } else {
+            lines.append(QLine(s.x1, s.y1, s.x2, s.y2));
+        }
+    }
     p.setPen(pen);
     p.drawLines(lines);
+    if (columns.isEmpty()) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(pen.color());
+    p.drawRects(columns);
+    p.setBrush(Qt::NoBrush);
 }
 
 QString Format(double v, int decimals) { return QString::number(v, 'f', decimals); }
