@@ -25,7 +25,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Opens path for reading only when it is a regular file. The open does not block, so a named pipe
 // or a device chosen as the recording is refused at once instead of waiting for a writer.
 FilePtr OpenRegularFile(const std::string& path, std::uint64_t& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);

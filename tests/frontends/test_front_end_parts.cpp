@@ -63,6 +63,21 @@ TEST(Discriminator, GivesThePhaseStepAndCarriesItsHistory) {
     for (double v : out) EXPECT_EQ(v, 0.0);
 }
 
+// A tone at half the sample rate turns by exactly pi per sample; the angle lies in (-pi, pi], so it
+// is +pi on every sample, whichever instruction set the loop runs on.
+TEST(Discriminator, HalfTheSampleRateGivesPlusPiEverywhere) {
+    constexpr int n = 4096;
+    std::vector<double> i(n), q(n), d(n);
+    for (int k = 0; k < n; ++k) {
+        const double sign = k % 2 == 0 ? 1.0 : -1.0;
+        i[k] = sign * std::cos(0.3);
+        q[k] = sign * std::sin(0.3);
+    }
+    double pi = -std::cos(0.3), pq = -std::sin(0.3);
+    Discriminate(i.data(), q.data(), n, 1.0, pi, pq, d.data());
+    for (int k = 0; k < n; ++k) ASSERT_EQ(d[k], std::numbers::pi) << k;
+}
+
 TEST(ResamplerCapacity, IsTheInputTimesTheRateRatioPlusAboutHalfASample) {
     struct Case {
         int n;
