@@ -37,8 +37,14 @@ public:
         cond_.notify_all();
     }
 
+    // Takers that hold the lock or wait in lock() for it.
+    std::uint64_t Takers() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return nextTicket_ - nowServing_;
+    }
+
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable cond_;
     std::uint64_t nextTicket_ = 0;
     std::uint64_t nowServing_ = 0;

@@ -76,18 +76,15 @@ TEST(FairMutex, TightRelockingLoopCannotStarveASecondTaker) {
 TEST(FairMutex, ARetakeQueuesBehindTheWaitingTaker) {
     for (int round = 0; round < 5; ++round) {
         FairMutex m;
-        std::atomic<bool> waiting{false};
         std::atomic<bool> taken{false};
         m.lock();
         std::thread taker([&] {
-            waiting = true;
             m.lock();
             taken = true;
             std::this_thread::sleep_for(milliseconds(5));
             m.unlock();
         });
-        while (!waiting.load()) std::this_thread::yield();
-        std::this_thread::sleep_for(milliseconds(50));  // the taker is now blocked in lock()
+        while (m.Takers() < 2) std::this_thread::yield();  // the taker now waits in lock()
         m.unlock();
         m.lock();
         EXPECT_TRUE(taken.load()) << "round " << round << ": the retake overtook the waiting taker";

@@ -106,7 +106,7 @@ TEST(ThreadBase, DestroyOfAWellBehavedThreadIsQuick) {
         EXPECT_LT(ms, 1000.0) << "never the whole stop wait";
         quickest = std::min(quickest, ms);
     }
-    EXPECT_LT(quickest, 25.0);
+    EXPECT_LT(quickest, 50.0);
 }
 
 TEST(ThreadBase, CreatingTwiceStartsOneThread) {

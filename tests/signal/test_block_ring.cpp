@@ -118,21 +118,31 @@ TEST(BlockRing, ShortBlocksAreNeverReadPastTheirEndAndPopsZeroTheSlot) {
 }
 
 // One producer and one consumer thread: the order is kept, nothing is duplicated, and a block is
-// dropped only when the ring was full.
+// dropped only when the ring is full. Every 1000 blocks the consumer stops until the producer has
+// dropped one; a drop seen while it is stopped must find all 99 usable slots taken.
 TEST(BlockRing, ProducerAndConsumerKeepOrderWithoutDuplicates) {
     CBlockRing ring(kSlot);
     constexpr std::uint32_t kBlocks = 20000;
     std::vector<std::uint32_t> received;
     received.reserve(kBlocks);
     std::atomic<bool> producerDone{false};
+    std::atomic<bool> consumerStopped{false};
     std::atomic<std::uint32_t> dropped{0};
-    int fewestHeldAtADrop = 1000;
+    int dropsWhileStopped = 0;
+    int fewestHeldAtSuchADrop = 1000;
     std::thread consumer([&] {
         std::vector<std::uint8_t> out(kSlot);
         for (;;) {
             if (ring.PopBlock(out.data(), kSlot, 5)) {
                 received.push_back(NumberOf(out));
-                if (received.size() % 1000 == 0) std::this_thread::sleep_for(milliseconds(3));  // let it fill
+                if (received.size() % 1000 == 0) {
+                    const std::uint32_t before = dropped.load();
+                    consumerStopped = true;
+                    const auto giveUp = steady_clock::now() + std::chrono::seconds(5);
+                    while (dropped.load() == before && !producerDone.load() && steady_clock::now() < giveUp)
+                        std::this_thread::sleep_for(milliseconds(1));
+                    consumerStopped = false;
+                }
             } else if (producerDone.load()) {
                 break;
             }
@@ -140,16 +150,20 @@ TEST(BlockRing, ProducerAndConsumerKeepOrderWithoutDuplicates) {
     });
     for (std::uint32_t i = 0; i < kBlocks; ++i) {
         if (!ring.PushBlock(Block(i).data(), kSlot, 1)) {
+            // Read before the drop is counted: the stopped consumer waits for that count, so it
+            // cannot take a block in between.
+            if (consumerStopped.load()) {
+                ++dropsWhileStopped;
+                fewestHeldAtSuchADrop = std::min(fewestHeldAtSuchADrop, ring.Count());
+            }
             dropped.fetch_add(1);
-            fewestHeldAtADrop = std::min(fewestHeldAtADrop, ring.Count());
         }
     }
     producerDone = true;
     consumer.join();
     EXPECT_EQ(received.size() + dropped.load(), kBlocks);
-    // A drop happens only on a full ring (99 blocks); the consumer may have taken one since.
-    EXPECT_GT(dropped.load(), 0u) << "the consumer's pauses fill the ring";
-    EXPECT_GE(fewestHeldAtADrop, 98);
+    EXPECT_GT(dropsWhileStopped, 0) << "the consumer's stops fill the ring";
+    EXPECT_EQ(fewestHeldAtSuchADrop, 99);
     for (std::size_t i = 1; i < received.size(); ++i) ASSERT_LT(received[i - 1], received[i]) << i;
 }
 
