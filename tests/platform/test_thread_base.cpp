@@ -177,7 +177,10 @@ TEST(ThreadBase, ALetGoThreadEndsBeforeItsSuccessorStartsAndBeforeTheObjectGoes)
         EXPECT_EQ(ended.load(), 0);
         t.Create(nullptr);
         EXPECT_EQ(ended.load(), 1) << "the successor started only after the old body ended";
-        std::this_thread::sleep_for(milliseconds(50));
+        const auto giveUp = steady_clock::now() + seconds(5);
+        while (t.starts.load() < 2 && steady_clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(1));
+        ASSERT_EQ(t.starts.load(), 2);
+        std::this_thread::sleep_for(milliseconds(400));  // past the old body's end, had it still run
         EXPECT_EQ(t.open.load(), 1) << "the old body's end did not close the successor's resource";
         t.Destroy();
         EXPECT_EQ(t.open.load(), 0);
