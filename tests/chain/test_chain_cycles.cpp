@@ -64,7 +64,10 @@ TEST(SignalChain, StartModeChangeAndStopRepeated200Times) {
         if (!chain.Decoding()) chain.StartDecoding();
         std::this_thread::sleep_for(milliseconds(2));
         ASSERT_TRUE(chain.Decoding()) << "cycle " << i;
+        const auto stopAt = steady_clock::now();
         chain.StopDecoding();
+        // A worker that had to be let go would have cost the whole 1000 ms stop wait.
+        EXPECT_LT(steady_clock::now() - stopAt, milliseconds(NS_THREAD::CThreadBase::kStopWaitMs)) << "cycle " << i;
         EXPECT_FALSE(chain.Decoding()) << "cycle " << i;
         EXPECT_FALSE(chain.Graph().IsRunning()) << "cycle " << i;
     }

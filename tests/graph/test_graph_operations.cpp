@@ -35,10 +35,14 @@ TEST_F(GraphOps, PointCountResetsTheWindowAndEmptiesTheHistory) {
     ASSERT_TRUE(g.SetPointCount(50, false));
     EXPECT_EQ(g.View().first, 20) << "without reset the first point stays";
     EXPECT_EQ(g.View().last, 50);
+    std::vector<double> line(50, 3.0);
+    g.SetData(line.data(), 0, 50);
+    ASSERT_NE(g.DisplayTrace()[0], TraceSmoother::kEmpty) << "the history holds a line before the reset";
     ASSERT_TRUE(g.SetPointCount(50, true));
     EXPECT_EQ(g.View().first, 0);
     EXPECT_DOUBLE_EQ(g.View().xMinimum, 100.0);
     EXPECT_DOUBLE_EQ(g.View().xMaximum, 101.024);
+    ASSERT_EQ(g.DisplayTrace().size(), 50u);
     for (double v : g.DisplayTrace()) ASSERT_EQ(v, TraceSmoother::kEmpty);
 }
 

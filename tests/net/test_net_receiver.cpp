@@ -2,6 +2,9 @@
 // agent's network source.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -14,6 +17,19 @@
 using std::chrono::milliseconds;
 
 namespace {
+
+// Whether a UDP socket can bind the port on any address, as the receiver's stream socket does.
+bool UdpPortIsFree(int port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+    ::close(fd);
+    return free;
+}
 
 // One command as it goes on the wire: its text, "\r\n" and the terminating NUL.
 std::string Wire(const std::string& text) { return text + "\r\n" + std::string(1, '\0'); }
@@ -56,11 +72,10 @@ TEST(NetReceiverCommands, DefaultPortsNameTheStreamPort19000) {
 
 // With the default stream port the receiver is told, in these exact bytes, to stream to 19000.
 TEST(NetReceiverCommands, DefaultStreamPortGoesOnTheWireAs19000) {
+    if (!UdpPortIsFree(19000)) GTEST_SKIP() << "UDP port 19000 is taken on this machine";
     LoopbackReceiverPeer peer;
     CNetReceiver receiver;
-    if (!receiver.Connect("127.0.0.1", std::to_string(peer.TcpPort()))) {
-        GTEST_SKIP() << "UDP port 19000 is taken on this machine";
-    }
+    ASSERT_TRUE(receiver.Connect("127.0.0.1", std::to_string(peer.TcpPort())));
     EXPECT_EQ(receiver.Tune(145.5), 1);
     receiver.Close();
     ASSERT_TRUE(peer.WaitClosed(milliseconds(2000)));

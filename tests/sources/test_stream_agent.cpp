@@ -474,8 +474,13 @@ TEST(StreamAgentRun, StreamsWhileInState1AndEndsWhenTheRunFlagClears) {
     // No source: one block of 1.0 every 20 ms.
     ASSERT_TRUE(rig.owner.PopBlock(rig.block, 1000));
     EXPECT_EQ(rig.block[0], 1.0f);
-    // A user-interface call gets the lock between passes.
-    rig.agent.SetFrequency(100.0);
+    // A user-interface call gets the lock between passes: each pass holds it for its 20 ms sleep
+    // and takes it again at once, so a lock without hand-over could keep the caller out for good.
+    for (int i = 0; i < 20; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.agent.SetFrequency(100.0);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000)) << "call " << i;
+    }
     rig.agent.ClearRunFlag();
     rig.agent.wait();
     EXPECT_EQ(rig.agent.status(), platform::CAgent::Status::Done);
