@@ -29,6 +29,9 @@ TEST_F(Startup, WithoutSettingsOrReceiverItReportsTheMissingDeviceThenOpensAndSa
     const auto box = WaitForAnyWindow();
     ASSERT_TRUE(box) << "no window within " << kWindowTimeout.count() << " ms";
     EXPECT_TRUE(box->dialog) << "the first window shown is the message box:\n" << Describe({*box});
+    // The program's own message boxes carry its name; the text itself is not readable through X
+    // and is checked in the in-process dialog tests.
+    EXPECT_EQ(box->title, "Marvind") << Describe({*box});
     EXPECT_FALSE(IsMainWindow(*box));
     const auto shown = X().ShownWindows();
     EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), IsMainWindow))
