@@ -37,16 +37,24 @@ std::string WriteToneFile(const std::filesystem::path& dir) {
     return path;
 }
 
+// Each test: a chain in its own working folder with the silent sound device.
+class SignalChain : public ::testing::Test {
+protected:
+    struct SilentFolder {
+        ScopedTempCwd cwd;
+        SilentFolder() { UseSilentAlsa(cwd.Path()); }
+    } folder;  // first: the sound device is chosen before the chain opens any
+    ScopedTempCwd& cwd = folder.cwd;
+    CountingView view;
+    CRtlSdrDevice rtl;
+    CSignalChain chain{view, rtl};
+};
+
 }  // namespace
 
 // Starting, changing modes and stopping, over and over, with both agents running: nothing
 // deadlocks, every stop ends both worker threads, and the chain shuts down cleanly.
-TEST(SignalChain, StartModeChangeAndStopRepeated200Times) {
-    ScopedTempCwd cwd;
-    UseSilentAlsa(cwd.Path());
-    CountingView view;
-    CRtlSdrDevice rtl;
-    CSignalChain chain(view, rtl);
+TEST_F(SignalChain, StartModeChangeAndStopRepeated200Times) {
     chain.SetFilePath(WriteToneFile(cwd.Path()));
     chain.Tune(145.0);
     chain.ApplyMode(RadioMode::Nfm);
@@ -81,12 +89,7 @@ TEST(SignalChain, StartModeChangeAndStopRepeated200Times) {
 }
 
 // Closing never waits for an agent that was never started (a wait for one would never end).
-TEST(SignalChain, ShutdownWithoutStartedAgentsReturns) {
-    ScopedTempCwd cwd;
-    UseSilentAlsa(cwd.Path());
-    CHeadlessView view;
-    CRtlSdrDevice rtl;
-    CSignalChain chain(view, rtl);
+TEST_F(SignalChain, ShutdownWithoutStartedAgentsReturns) {
     const auto t0 = steady_clock::now();
     chain.Shutdown();
     EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 2000);
@@ -94,12 +97,7 @@ TEST(SignalChain, ShutdownWithoutStartedAgentsReturns) {
     EXPECT_EQ(chain.Stream().status(), platform::CAgent::Status::Created);
 }
 
-TEST(SignalChain, FailedSourcesShowTheirMessages) {
-    ScopedTempCwd cwd;
-    UseSilentAlsa(cwd.Path());
-    CHeadlessView view;
-    CRtlSdrDevice rtl;
-    CSignalChain chain(view, rtl);
+TEST_F(SignalChain, FailedSourcesShowTheirMessages) {
     EXPECT_EQ(chain.OpenSource(SourceType::RtlSdr), 0) << "no RTL-SDR on a test machine";
     EXPECT_EQ(view.lastMessage, CSignalChain::kMsgNoRtlDevice);
     EXPECT_FALSE(chain.SourceOpen());
@@ -109,12 +107,7 @@ TEST(SignalChain, FailedSourcesShowTheirMessages) {
     EXPECT_FALSE(chain.Decoding());
 }
 
-TEST(SignalChain, StartingDecodingReplacesModesTheSourceCannotServe) {
-    ScopedTempCwd cwd;
-    UseSilentAlsa(cwd.Path());
-    CHeadlessView view;
-    CRtlSdrDevice rtl;
-    CSignalChain chain(view, rtl);
+TEST_F(SignalChain, StartingDecodingReplacesModesTheSourceCannotServe) {
     chain.SetFilePath(WriteToneFile(cwd.Path()));
     chain.SetMode(RadioMode::Adsb);
     ASSERT_EQ(chain.OpenSource(SourceType::File), 1);
