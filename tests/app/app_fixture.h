@@ -151,6 +151,15 @@ inline appcore::Settings QuietSettings() {
     return s;
 }
 
+// The file source playing path, in mode (NFM unless given).
+inline appcore::Settings FileSettings(const std::string& path, RadioMode mode = RadioMode::Nfm) {
+    appcore::Settings s = QuietSettings();
+    s.sourceType = SourceType::File;
+    s.mode = mode;
+    s.filePath = path;
+    return s;
+}
+
 // A 1,024,000 samples/s 8-bit I/Q recording of an FM tone; its path.
 inline std::string WriteToneWave(const std::filesystem::path& dir, const char* name = "tone.wav") {
     const std::string path = (dir / name).string();

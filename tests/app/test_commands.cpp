@@ -110,11 +110,7 @@ TEST_F(DialogTest, TetraItemAndTileAreDisabledAndDoNothing) {
 }
 
 TEST_F(DialogTest, ModeChangeSetsUpTetraAndStanagLikeStartingDecodingDoes) {
-    appcore::Settings s = QuietSettings();
-    s.sourceType = SourceType::File;
-    s.mode = RadioMode::Nfm;
-    s.filePath = WriteToneWave(cwd.Path());
-    Open(s);
+    Open(FileSettings(WriteToneWave(cwd.Path())));
     ASSERT_TRUE(dlg->Chain().Decoding());
     dlg->ModeCommand(RadioMode::Tetra, true);
     EXPECT_EQ(dlg->Chain().Decod().WorkType(), DecodeWorkType::Tetra);
@@ -186,11 +182,7 @@ TEST_F(DialogTest, NetworkReceiverCommandShowsTheReceiverGroupAndHidesTheFileCon
 }
 
 TEST_F(DialogTest, FileSourceStartsAdsbAsNfmAndKeepsItThroughTheStart) {
-    appcore::Settings s = QuietSettings();
-    s.sourceType = SourceType::File;
-    s.mode = RadioMode::Adsb;
-    s.filePath = WriteToneWave(cwd.Path());
-    Open(s);
+    Open(FileSettings(WriteToneWave(cwd.Path()), RadioMode::Adsb));
     EXPECT_TRUE(dlg->Chain().Decoding());
     EXPECT_EQ(dlg->Chain().CurrentMode(), RadioMode::Nfm);
     EXPECT_TRUE(Act(cmd::kNfm).isChecked());

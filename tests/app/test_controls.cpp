@@ -25,14 +25,6 @@ using namespace app;
 
 namespace {
 
-appcore::Settings FileSettings(const std::string& path) {
-    appcore::Settings s = QuietSettings();
-    s.sourceType = SourceType::File;
-    s.mode = RadioMode::Nfm;
-    s.filePath = path;
-    return s;
-}
-
 // An RTL-SDR source that is not there: tuning and the graph ranges still work.
 appcore::Settings AbsentRtl(int frequencyHz) {
     appcore::Settings s;

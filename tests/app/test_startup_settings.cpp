@@ -206,11 +206,7 @@ TEST_F(DialogTest, RefusedReceiverAddressIsToldToTheUser) {
 }
 
 TEST_F(DialogTest, ClosingWhileDecodingStopsEverythingWithinTwoSecondsAndWritesTheSettings) {
-    appcore::Settings s = QuietSettings();
-    s.sourceType = SourceType::File;
-    s.mode = RadioMode::Nfm;
-    s.filePath = WriteToneWave(cwd.Path());
-    Open(s);
+    Open(FileSettings(WriteToneWave(cwd.Path())));
     ASSERT_TRUE(dlg->Chain().Decoding());
     QTest::qWait(200);
     const auto t0 = std::chrono::steady_clock::now();

@@ -26,6 +26,16 @@ double TapResponse(const double* taps, double hz, double rate) {
 std::vector<double> Tail(const std::vector<float>& v, std::size_t skip) {
     return std::vector<double>(v.begin() + static_cast<long>(std::min(skip, v.size())), v.end());
 }
+
+// The audio slots over all calls; each call gives at most one.
+int AudioSlotsAtMostOnePerCall(const Collected& out) {
+    int total = 0;
+    for (int n : out.audioSlotsPerCall) {
+        EXPECT_LE(n, 1);
+        total += n;
+    }
+    return total;
+}
 }  // namespace
 
 TEST(AmFrontEnd, ReturnsAToneAtAChannelOffsetAtSixteenKilohertz) {
@@ -102,11 +112,7 @@ TEST(AudioFrontEnds, PushSlotsAtTheCadenceOfTheirBlocks) {
         Connect(fe, rings);
         ASSERT_EQ(fe.Setup(s.params), 1);
         const Collected out = Feed(fe, rings, x, 0, CAmFrontEnd::kBlockSize);
-        int total = 0;
-        for (int n : out.audioSlotsPerCall) {
-            EXPECT_LE(n, 1);
-            total += n;
-        }
+        const int total = AudioSlotsAtMostOnePerCall(out);
         // Less the samples held in the second stage's block and the resampler's delay.
         EXPECT_GE(total, calls * 256 / 1024 - 2);
         EXPECT_LE(total, calls * 256 / 1024);
@@ -126,11 +132,7 @@ TEST(AudioFrontEnds, PushSlotsAtTheCadenceOfTheirBlocks) {
         Tune(fe, s);
         ASSERT_EQ(fe.Setup(s.params), 1);
         const Collected out = Feed(fe, rings, x, 0, CFmFrontEnd::kBlockSize);
-        int total = 0;
-        for (int n : out.audioSlotsPerCall) {
-            EXPECT_LE(n, 1);
-            total += n;
-        }
+        const int total = AudioSlotsAtMostOnePerCall(out);
         EXPECT_GE(total, calls * 1536 / 4096 - 1);
         EXPECT_LE(total, calls * 1536 / 4096);
     }

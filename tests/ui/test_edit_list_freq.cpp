@@ -8,23 +8,12 @@
 #include <QTest>
 
 #include "tests/ui/modal_run.h"
+#include "tests/ui/widget_texts.h"
 #include "tests/support/qt_app.h"
 #include "ui/control_ids.h"
 #include "ui/edit_list_freq.h"
 
 namespace {
-
-QStringList Items(const QComboBox& combo) {
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
-    return items;
-}
-
-QStringList LabelTexts(const QWidget& w) {
-    QStringList texts;
-    for (const QLabel* label : w.findChildren<QLabel*>()) texts << label->text();
-    return texts;
-}
 
 struct EditListFreqDialog : ::testing::Test {
     void SetUp() override { EnsureQtApplication(); }

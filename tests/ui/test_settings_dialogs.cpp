@@ -8,24 +8,13 @@
 #include <string>
 
 #include "tests/ui/modal_run.h"
+#include "tests/ui/widget_texts.h"
 #include "tests/support/qt_app.h"
 #include "ui/control_ids.h"
 #include "ui/sound_setting_dialog.h"
 #include "ui/stanag4285_setting_dialog.h"
 
 namespace {
-
-QStringList Items(const QComboBox& combo) {
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
-    return items;
-}
-
-QStringList LabelTexts(const QWidget& w) {
-    QStringList texts;
-    for (const QLabel* label : w.findChildren<QLabel*>()) texts << label->text();
-    return texts;
-}
 
 SoundSettings ThreeDevices() {
     SoundSettings s;
