@@ -4,8 +4,8 @@
 
 #include <QListWidget>
 
-#include "app/core/freq_list.h"
-#include "app/core/number_text.h"
+#include "config/freq_list.h"
+#include "config/number_text.h"
 #include "app/dialog_ids.h"
 #include "app/prompter.h"
 #include "ui/control_ids.h"
@@ -19,15 +19,15 @@ bool InRange(double mhz) { return mhz >= CMarvindDlg::kMinFrequencyMHz && mhz <=
 
 // The frequency field of an entry as it stands: the ten characters from its column.
 QString FrequencyField(const std::string& entry) {
-    if (entry.size() <= appcore::kFreqColumn) return QString();
-    return QString::fromStdString(entry.substr(appcore::kFreqColumn, appcore::kFreqFieldWidth));
+    if (entry.size() <= config::kFreqColumn) return QString();
+    return QString::fromStdString(entry.substr(config::kFreqColumn, config::kFreqFieldWidth));
 }
 
 }  // namespace
 
 void CMarvindDlg::LoadFrequencyList() {
     auto* list = ControlAs<QListWidget>(idc::kFreqList);
-    for (const std::string& entry : appcore::LoadFreqListFile()) list->addItem(QString::fromStdString(entry));
+    for (const std::string& entry : config::LoadFreqListFile()) list->addItem(QString::fromStdString(entry));
 }
 
 void CMarvindDlg::SaveFrequencyList() {
@@ -35,12 +35,12 @@ void CMarvindDlg::SaveFrequencyList() {
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
-    appcore::SaveFreqListFile(entries);
+    config::SaveFreqListFile(entries);
 }
 
 void CMarvindDlg::AddFrequencyListEntry() {
-    const std::string entry = appcore::MakeFreqListEntry(appcore::FreqListPrefix(Mode()), spectrum_->GetChannelCentre(),
-                                                         appcore::kNewEntryDescription);
+    const std::string entry = config::MakeFreqListEntry(config::FreqListPrefix(Mode()), spectrum_->GetChannelCentre(),
+                                                         config::kNewEntryDescription);
     ControlAs<QListWidget>(idc::kFreqList)->addItem(QString::fromStdString(entry));
     SaveFrequencyList();
 }
@@ -50,19 +50,19 @@ void CMarvindDlg::EditFrequencyListEntry() {
     QListWidgetItem* item = list->currentItem();
     if (item == nullptr || !item->isSelected()) return;
     const std::string text = item->text().toStdString();
-    const appcore::FreqListEntry entry = appcore::SplitFreqListEntry(text);
+    const config::FreqListEntry entry = config::SplitFreqListEntry(text);
     CEditListFreq dialog(this);
     dialog.m_frequencyText = FrequencyField(text);
     dialog.m_description = QString::fromStdString(entry.description);
-    dialog.m_typeIndex = appcore::FreqListTypeIndex(entry.prefix);
+    dialog.m_typeIndex = config::FreqListTypeIndex(entry.prefix);
     if (prompter_.RunDialog(dialog, [&dialog] { return dialog.DoModal(); }) == ui::IDOK) {
-        const double f = appcore::ParseLeadingDouble(dialog.m_frequencyText.toStdString());
+        const double f = config::ParseLeadingDouble(dialog.m_frequencyText.toStdString());
         if (!InRange(f)) return;
         // One entry is one line of the file: a line break typed into the description would split it.
         QString description = dialog.m_description;
         description.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         const std::string made =
-            appcore::MakeFreqListEntry(dialog.m_typeText.toStdString(), f, description.toStdString());
+            config::MakeFreqListEntry(dialog.m_typeText.toStdString(), f, description.toStdString());
         // (The list box's horizontal scroll range follows its widest entry by itself.)
         item->setText(QString::fromStdString(made));
     }
@@ -81,12 +81,12 @@ void CMarvindDlg::OnFrequencyListDblClk() {
     auto* list = ControlAs<QListWidget>(idc::kFreqList);
     QListWidgetItem* item = list->currentItem();
     if (item == nullptr || !item->isSelected()) return;
-    const appcore::FreqListEntry entry = appcore::SplitFreqListEntry(item->text().toStdString());
+    const config::FreqListEntry entry = config::SplitFreqListEntry(item->text().toStdString());
     const double f = entry.frequencyMhz;
     if (!InRange(f)) return;
-    m_frequencyText = QString::fromStdString(appcore::FormatFixed(f, 5, 3));
+    m_frequencyText = QString::fromStdString(config::FormatFixed(f, 5, 3));
     UpdateData(false);
-    const RadioMode mode = appcore::ParseFreqListPrefix(entry.prefix);
+    const RadioMode mode = config::ParseFreqListPrefix(entry.prefix);
     SetFrequency(f);
     ResetModeView();
     SetMode(mode, 0.0);

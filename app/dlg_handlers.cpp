@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/number_text.h"
+#include "config/number_text.h"
 #include "app/dialog_ids.h"
 #include "app/icons.h"
 #include "app/prompter.h"
@@ -61,7 +61,7 @@ void CMarvindDlg::OnStanag4285() {
 
 void CMarvindDlg::OnStepSpin(bool up) {
     UpdateData(true);
-    const double step = appcore::ParseLeadingDouble(m_stepText.toStdString());
+    const double step = config::ParseLeadingDouble(m_stepText.toStdString());
     const double f = FrequencyTextMHz();
     const double next = up ? f + step : f - step;
     if (!InRange(next)) return;
@@ -70,14 +70,14 @@ void CMarvindDlg::OnStepSpin(bool up) {
         UpdateData(false);
         return;
     }
-    m_frequencyText = QString::fromStdString(appcore::FormatFixed(next, 5, 3));
+    m_frequencyText = QString::fromStdString(config::FormatFixed(next, 5, 3));
     UpdateData(false);
     SetFrequency(next);
 }
 
 void CMarvindDlg::OnApplyFrequency(int direction) {
     UpdateData(true);
-    double step = appcore::ParseLeadingDouble(m_stepText.toStdString());
+    double step = config::ParseLeadingDouble(m_stepText.toStdString());
     if (direction < 0) step = -step;
     if (direction == 0) step = 0.0;
     double f = FrequencyTextMHz();
@@ -88,7 +88,7 @@ void CMarvindDlg::OnApplyFrequency(int direction) {
     if (!InRange(f)) return;
     chain_->Tune(f);
     SetMode(Mode(), 0.0);
-    m_frequencyText = QString::fromStdString(appcore::FormatFixed(f, 5, 3));
+    m_frequencyText = QString::fromStdString(config::FormatFixed(f, 5, 3));
     UpdateData(false);
     Control(idc::kPlay)->setFocus();
 }
@@ -131,7 +131,7 @@ void CMarvindDlg::OnMute() {
 
 void CMarvindDlg::OnPpmSpin(bool up) {
     UpdateData(true);
-    const long long x = static_cast<long long>(appcore::ParseLeadingInt(m_ppmText.toStdString())) + (up ? 1 : -1);
+    const long long x = static_cast<long long>(config::ParseLeadingInt(m_ppmText.toStdString())) + (up ? 1 : -1);
     if (x > kPpmLimit || x < -kPpmLimit) return;
     m_ppmText = Number(x);
     chain_->Stream().SetFreqCorrection(static_cast<int>(x));
@@ -140,7 +140,7 @@ void CMarvindDlg::OnPpmSpin(bool up) {
 
 void CMarvindDlg::OnSquelchSpin(bool up) {
     UpdateData(true);
-    long long x = appcore::ParseLeadingInt(m_squelchText.toStdString());
+    long long x = config::ParseLeadingInt(m_squelchText.toStdString());
     // The spectrum graph's full y range, as the range slider sets it.
     const double low = kRangeBaseDb - kRangeDbPerStep * ControlAs<QSlider>(idc::kRangeSlider)->value();
     if (up && static_cast<double>(x) < kGraphTopDb)
@@ -257,7 +257,7 @@ void CMarvindDlg::OnBandwidth(int index) {
 
 void CMarvindDlg::OnAttenuationSpin(bool up) {
     UpdateData(true);
-    int a = appcore::ParseLeadingInt(m_attenuationText.toStdString());
+    int a = config::ParseLeadingInt(m_attenuationText.toStdString());
     if (up && a < kAttenuationMax) {
         ++a;
         chain_->Stream().SetNetAttenuation(a);

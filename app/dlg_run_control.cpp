@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "app/core/number_text.h"
+#include "config/number_text.h"
 #include "app/dialog_ids.h"
 #include "app/dialog_widgets.h"
 #include "app/icons.h"
 #include "graph/graph_geometry.h"
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 
 using namespace app;
 
@@ -48,7 +48,7 @@ bool InTuningRange(double mhz) {
 
 }  // namespace
 
-double CMarvindDlg::FrequencyTextMHz() const { return appcore::ParseLeadingDouble(m_frequencyText.toStdString()); }
+double CMarvindDlg::FrequencyTextMHz() const { return config::ParseLeadingDouble(m_frequencyText.toStdString()); }
 
 int CMarvindDlg::OpenSource(SourceType type) {
     ShowStoppedState();
@@ -194,7 +194,7 @@ void CMarvindDlg::SetFrequency(double f) {
         // Every caller passes a checked frequency; one outside the tuning range (or not a number)
         // would overflow the device's Hz arithmetic, so it is refused here as well.
         if (!InTuningRange(f)) return;
-        m_frequencyText = QString::fromStdString(appcore::FormatFixed(f, 5, 4));
+        m_frequencyText = QString::fromStdString(config::FormatFixed(f, 5, 4));
         UpdateData(false);
         Control(idc::kPlay)->setFocus();
     } else {

@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "app/core/number_text.h"
+#include "config/number_text.h"
 #include "app/dialog_ids.h"
 #include "signal/net/receiver_address.h"
 #include "ui/combo_selection.h"
@@ -29,9 +29,9 @@ double VolumeGain(int position) {
 }  // namespace
 
 void CMarvindDlg::LoadSettings() {
-    const appcore::LoadedSettings loaded = appcore::LoadSettingsFile();
+    const config::LoadedSettings loaded = config::LoadSettingsFile();
     settings_ = loaded.settings;
-    const appcore::Settings& s = settings_;
+    const config::Settings& s = settings_;
     if (loaded.receiverAddressRefused) ShowMessage(NS_SOCKET::kBadReceiverAddressMessage);
 
     // The slider positions, the source and the mode are stored as numbers: anything outside what
@@ -50,7 +50,7 @@ void CMarvindDlg::LoadSettings() {
         offset->setValue(offsetPosition);
     }
 
-    m_squelchText = QString::fromStdString(appcore::FormatInt(s.squelchLevelDb));
+    m_squelchText = QString::fromStdString(config::FormatInt(s.squelchLevelDb));
     chain_->SetSquelch(s.squelchOn, s.squelchLevelDb);
     Control(idc::kSquelchLevel)->setEnabled(s.squelchOn);
     Control(idc::kSquelchSpin)->setEnabled(s.squelchOn);
@@ -58,13 +58,13 @@ void CMarvindDlg::LoadSettings() {
     chain_->Audio().SetRecording(s.recordingOn);
     ControlAs<QCheckBox>(idc::kAudioRecord)->setChecked(s.recordingOn);
 
-    m_frequencyText = QString::fromStdString(appcore::FormatFixed(s.frequencyHz / 1e6, 5, 4));
-    m_stepText = QString::fromStdString(appcore::FormatFixed(s.stepMhz, 5, 4));
+    m_frequencyText = QString::fromStdString(config::FormatFixed(s.frequencyHz / 1e6, 5, 4));
+    m_stepText = QString::fromStdString(config::FormatFixed(s.stepMhz, 5, 4));
 
     const int source = static_cast<int>(s.sourceType);
-    chain_->SetSource(source >= 0 && source <= kSourceTypeLast ? s.sourceType : appcore::Settings{}.sourceType);
+    chain_->SetSource(source >= 0 && source <= kSourceTypeLast ? s.sourceType : config::Settings{}.sourceType);
     const int mode = static_cast<int>(s.mode);
-    chain_->SetMode(mode >= 0 && mode < kRadioModeCount ? s.mode : appcore::Settings{}.mode);
+    chain_->SetMode(mode >= 0 && mode < kRadioModeCount ? s.mode : config::Settings{}.mode);
     waterfallShown_ = s.waterfallShown != 0;
     listShown_ = s.listShown != 0;
     topPanelShown_ = s.topPanelShown != 0;
@@ -72,7 +72,7 @@ void CMarvindDlg::LoadSettings() {
     audioOutputIndex_ = s.audioOutputIndex;
     chain_->SetRangeSliderPosition(rangePosition);
 
-    m_ppmText = QString::fromStdString(appcore::FormatInt(s.ppmCorrection));
+    m_ppmText = QString::fromStdString(config::FormatInt(s.ppmCorrection));
     m_filePath = QString::fromStdString(s.filePath);
     chain_->SetFilePath(s.filePath);
     chain_->SetReceiverAddress(s.receiverAddress);
@@ -85,9 +85,9 @@ void CMarvindDlg::LoadSettings() {
 
 void CMarvindDlg::SaveSettings() {
     UpdateData(true);
-    appcore::Settings s = settings_;  // lines 20 and 21 are kept as they were loaded
-    s.frequencyHz = appcore::SettingsFrequencyHz(appcore::ParseLeadingDouble(m_frequencyText.toStdString()));
-    s.stepMhz = appcore::ParseLeadingDouble(m_stepText.toStdString());
+    config::Settings s = settings_;  // lines 20 and 21 are kept as they were loaded
+    s.frequencyHz = config::SettingsFrequencyHz(config::ParseLeadingDouble(m_frequencyText.toStdString()));
+    s.stepMhz = config::ParseLeadingDouble(m_stepText.toStdString());
     s.volumePosition = ControlAs<QSlider>(idc::kVolume)->value();
     s.sourceType = Source();
     s.mode = Mode();
@@ -105,5 +105,5 @@ void CMarvindDlg::SaveSettings() {
     s.squelchLevelDb = chain_->SquelchThreshold();
     s.squelchOn = chain_->SquelchOn();
     s.recordingOn = chain_->Audio().Recording();
-    appcore::SaveSettingsFile(s);
+    config::SaveSettingsFile(s);
 }

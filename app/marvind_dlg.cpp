@@ -25,7 +25,7 @@
 #include "app/dialog_widgets.h"
 #include "app/icons.h"
 #include "app/prompter.h"
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 #include "ui/combo_selection.h"
 #include "ui/control_ids.h"
 

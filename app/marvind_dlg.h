@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 #include "app/graph_adapters.h"
 #include "app/pane_layout.h"
 #include "app/signal_state.h"
@@ -177,7 +177,7 @@ public:
     bool WaterfallShown() const { return waterfallShown_; }
     bool ListShown() const { return listShown_; }
     const std::vector<int>& TunerGains() const { return tunerGains_; }
-    const appcore::Settings& LoadedSettings() const { return settings_; }
+    const config::Settings& LoadedSettings() const { return settings_; }
     SoundSettings& SoundSettingsRecord() { return soundSettings_; }
     Stanag4285Settings& StanagSettingsRecord() { return stanagSettings_; }
     // The status texts of the current mode's decoder, for the signal state (unset: none there).
@@ -261,7 +261,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     std::function<std::optional<app::DecoderTexts>(RadioMode)> decoderTexts_;
 
-    appcore::Settings settings_;
+    config::Settings settings_;
     DecoderSet decoders_;  // the mode decoders handed to the threads
     SoundSettings soundSettings_;
     Stanag4285Settings stanagSettings_;

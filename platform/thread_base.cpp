@@ -15,10 +15,9 @@ CThreadBase::~CThreadBase() {
     if (thread_.joinable()) thread_.detach();
 }
 
-void CThreadBase::Create(IMarvindOwner* owner) {
+void CThreadBase::Create() {
     if (ctl_) return;
     WaitForLateThread();
-    owner_ = owner;
     ctl_ = std::make_shared<ThreadCtl>();
     thread_ = std::thread(&CThreadBase::ThreadEntry, this, ctl_);
     threadId_ = thread_.get_id();

@@ -12,8 +12,6 @@
 
 #include "platform/auto_reset_event.h"
 
-class IMarvindOwner;
-
 namespace NS_THREAD {
 
 class CThreadBase {
@@ -26,16 +24,13 @@ public:
     virtual ~CThreadBase();
 
     // Starts the thread unless one exists; first waits for a thread that Destroy let go to end.
-    void Create(IMarvindOwner* owner);
+    void Create();
     // Stops the thread and releases its control block. Blocks for up to about 1010 ms.
     virtual void Destroy();
     // Signals the kill event of the running thread, if any.
     virtual void Kill();
     // Waits, without limit, for a thread that Destroy let go to leave its body; at once when none.
     void WaitForLateThread();
-    // Never used by the system; kept as no-ops since Linux threads cannot be suspended.
-    virtual void Suspend() {}
-    virtual void Resume() {}
     bool IsRunning() const { return static_cast<bool>(ctl_); }
     // The id of the running thread, or a default id.
     std::thread::id GetHandle() const { return threadId_; }
@@ -52,7 +47,6 @@ protected:
     virtual void OnBeforeTerminate() {}
     // A zero-time wait on the calling thread's own kill event.
     bool KillRequested() const;
-    IMarvindOwner* Owner() const { return owner_; }
 
 private:
     struct ThreadCtl {
@@ -61,7 +55,6 @@ private:
     };
     void ThreadEntry(std::shared_ptr<ThreadCtl> ctl);
 
-    IMarvindOwner* owner_ = nullptr;
     std::shared_ptr<ThreadCtl> ctl_;
     std::shared_ptr<ThreadCtl> late_;  // the control block of a thread that Destroy let go
     std::thread thread_;

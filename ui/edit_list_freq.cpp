@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/freq_list.h"
+#include "config/freq_list.h"
 #include "ui/combo_selection.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_units.h"
@@ -46,7 +46,7 @@ void CEditListFreq::OnInitDialog() {
     // had is kept whole (a line edit would otherwise cut it when the limit is set).
     descriptionEdit_->setMaxLength(std::max(static_cast<int>(kDescriptionLimit), static_cast<int>(m_description.size())));
     typeCombo_->clear();
-    for (std::string_view type : appcore::kFreqListTypes)
+    for (std::string_view type : config::kFreqListTypes)
         typeCombo_->addItem(QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size())));
     ui::SelectComboIndex(*typeCombo_, m_typeIndex);
 }

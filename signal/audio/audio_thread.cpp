@@ -8,7 +8,7 @@
 
 #include "signal/audio/audio_stream.h"
 #include "signal/core/block_ring.h"
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 
 namespace NS_THREAD {
 

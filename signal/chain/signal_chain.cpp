@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 #include "signal/net/receiver_address.h"
 
 CSignalChain::CSignalChain(IChainView& view, IRtlDevice& rtl, StreamAgentPorts ports)
@@ -121,8 +121,8 @@ void CSignalChain::StartDecoding() {
         SetMode(RadioMode::Dmr);
         view_.ModeReplaced(mode, RadioMode::Dmr);
     }
-    decod_.Create(nullptr);
-    graph_.Create(nullptr);
+    decod_.Create();
+    graph_.Create();
     spectrumLive_.store(true, std::memory_order_relaxed);
     graph_.SetState(1);
     if (!view_.TuneShownFrequency()) Tune(TunedMHz());
@@ -204,7 +204,7 @@ void CSignalChain::ApplyMode(RadioMode mode) {
     ring3_.RequestReset();
     ring4_.RequestReset();
     audio_.SetRecordPrefix(GetModeName(mode));
-    audio_.Create(nullptr);
+    audio_.Create();
     SetUpMode(mode);
     if (mode == RadioMode::Tetra && WorkingSampleRate() < kMinTetraSampleRate) return;
     ring4_.RequestReset();

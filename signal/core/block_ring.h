@@ -35,8 +35,6 @@ public:
     // Copies bytes (at most one slot; the rest of the slot is zeroed) from block into the next slot.
     // False, with the block dropped and the ring unchanged, when the ring stayed full for waitMs.
     bool PushBlock(const void* block, std::size_t bytes, int waitMs);
-    // Ring 4's writers name their wait on each call; the same operation.
-    bool PushBlockWait(const void* block, std::size_t bytes, int waitMs) { return PushBlock(block, bytes, waitMs); }
 
     // Copies the oldest block (its first `bytes` bytes, at most one slot) into buffer and zeroes the
     // slot. False, with buffer untouched, when the ring stayed empty for waitMs.

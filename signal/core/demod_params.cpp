@@ -3,35 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-struct ModeShape {
-    double bandwidthHz;
-    double symbolRate;
-};
-
-bool ShapeOf(RadioMode mode, ModeShape& out) {
-    switch (mode) {
-        case RadioMode::Tetra: out = {28500, 18000}; return true;
-        case RadioMode::Mpt1327: out = {14500, 18000}; return true;
-        case RadioMode::Dmr:
-        case RadioMode::Nxdn96: out = {14000, 18000}; return true;
-        case RadioMode::Nxdn48:
-        case RadioMode::Dpmr: out = {8000, 18000}; return true;
-        case RadioMode::Acars: out = {6000, 8000}; return true;
-        case RadioMode::Ais: out = {25000, 8000}; return true;
-        case RadioMode::Nfm: out = {14500, 18000}; return true;
-        case RadioMode::Wfm: out = {250000, 18000}; return true;
-        case RadioMode::Am: out = {6000, 8000}; return true;
-        case RadioMode::Pocsag: out = {12000, 18000}; return true;
-        default: return false;
-    }
-}
-}  // namespace
-
-bool IsDmrFamily(RadioMode mode) {
-    return mode == RadioMode::Dmr || mode == RadioMode::Nxdn48 || mode == RadioMode::Nxdn96 ||
-           mode == RadioMode::Dpmr;
-}
+#include "signal/core/mode_table.h"
 
 ChannelOffset ComputeChannelOffset(const ChannelSelection& sel, double sampleRate, bool clampToRange) {
     ChannelOffset r;
@@ -51,8 +23,9 @@ ChannelOffset ComputeChannelOffset(const ChannelSelection& sel, double sampleRat
 
 DemodSetup MakeDemodParams(RadioMode mode, const ChannelSelection& sel, double sampleRate) {
     DemodSetup s;
-    ModeShape shape{};
-    if (!ShapeOf(mode, shape)) return s;
+    const ModeInfo& shape = GetModeInfo(mode);
+    // Modes without a bandwidth (no mode, STANAG 4285, ADS-B) have no such set-up.
+    if (!(shape.bandwidthHz > 0.0)) return s;
     s.offset = ComputeChannelOffset(sel, sampleRate, IsDmrFamily(mode));
     if (!s.offset.valid) return s;
     s.params.bandwidthHz = shape.bandwidthHz;

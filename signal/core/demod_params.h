@@ -52,6 +52,3 @@ struct DemodSetup {
     ChannelOffset offset;
 };
 DemodSetup MakeDemodParams(RadioMode mode, const ChannelSelection& sel, double sampleRate);
-
-// True for the modes whose set-up replaces a selection outside the range by its middle.
-bool IsDmrFamily(RadioMode mode);

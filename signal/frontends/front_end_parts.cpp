@@ -132,7 +132,7 @@ int CResampler::Process(const float* in, int n, float* out, int capacity) {
 void PushAudio(CBlockRing* ring, const double* block, int n, double gain, float* slot) {
     if (ring == nullptr) return;
     for (int k = 0; k < n; ++k) slot[k] = Saturate(block[k] * gain);
-    ring->PushBlockWait(slot, static_cast<std::size_t>(n) * sizeof(float), kRingPushWaitShortMs);
+    ring->PushBlock(slot, static_cast<std::size_t>(n) * sizeof(float), kRingPushWaitShortMs);
 }
 
 void PushDecoder(CBlockRing* ring, const double* block, int n) {

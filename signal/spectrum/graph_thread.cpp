@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 
 namespace NS_THREAD {
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 #include "app/prompter.h"
 #include "signal/sources/rtl_device.h"
 #include "tests/gen/baseband.h"
@@ -145,15 +145,15 @@ public:
 };
 
 // Settings for a run with no source (so that no receiver is looked for).
-inline appcore::Settings QuietSettings() {
-    appcore::Settings s;
+inline config::Settings QuietSettings() {
+    config::Settings s;
     s.sourceType = SourceType::None;
     return s;
 }
 
 // The file source playing path, in mode (NFM unless given).
-inline appcore::Settings FileSettings(const std::string& path, RadioMode mode = RadioMode::Nfm) {
-    appcore::Settings s = QuietSettings();
+inline config::Settings FileSettings(const std::string& path, RadioMode mode = RadioMode::Nfm) {
+    config::Settings s = QuietSettings();
     s.sourceType = SourceType::File;
     s.mode = mode;
     s.filePath = path;
@@ -173,8 +173,8 @@ inline std::string FileBytes(const std::string& path) { return ReadBytes(path); 
 class DialogTest : public ::testing::Test {
 protected:
     // Writes the settings (none: no file) and opens the dialog on the fake receiver.
-    void Open(const std::optional<appcore::Settings>& settings, int rtlDevices = 0) {
-        if (settings) appcore::SaveSettingsFile(*settings);
+    void Open(const std::optional<config::Settings>& settings, int rtlDevices = 0) {
+        if (settings) config::SaveSettingsFile(*settings);
         rtl = std::make_unique<FakeRtl>(rtlDevices);
         dlg = std::make_unique<CMarvindDlg>(*rtl, prompter);
         ASSERT_TRUE(dlg->OnInitDialog());

@@ -62,7 +62,7 @@ protected:
 }  // namespace
 
 TEST_P(ModeCommands, MenuCommandSelectsTheModeAndMarksOnlyItsItemAndTile) {
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     s.mode = GetParam().mode == RadioMode::Am ? RadioMode::Nfm : RadioMode::Am;
     Open(s);
     Act(GetParam().command).trigger();
@@ -72,7 +72,7 @@ TEST_P(ModeCommands, MenuCommandSelectsTheModeAndMarksOnlyItsItemAndTile) {
 class TileCommands : public ModeCommands {};
 
 TEST_P(TileCommands, TileActsLikeTheMenuItemOfItsMode) {
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     s.mode = GetParam().mode == RadioMode::Am ? RadioMode::Nfm : RadioMode::Am;
     Open(s);
     Click(idc::kSidePanelButton);
@@ -196,7 +196,7 @@ TEST_F(DialogTest, FileSourceStartsAdsbAsNfmAndKeepsItThroughTheStart) {
 }
 
 TEST_F(DialogTest, RtlRateFollowsAdsbInAndOutAndNothingElse) {
-    appcore::Settings s;  // the RTL-SDR source
+    config::Settings s;  // the RTL-SDR source
     s.mode = RadioMode::Nfm;
     Open(s, 1);
     ASSERT_TRUE(dlg->Chain().SourceOpen());
@@ -214,7 +214,7 @@ TEST_F(DialogTest, RtlRateFollowsAdsbInAndOutAndNothingElse) {
 }
 
 TEST_F(DialogTest, GainSliderPicksFromTheReceiversGainTable) {
-    appcore::Settings s;
+    config::Settings s;
     s.tunerGainTenthsDb = 270;
     s.gainPosition = 2;
     Open(s, 1);
@@ -229,7 +229,7 @@ TEST_F(DialogTest, GainSliderPicksFromTheReceiversGainTable) {
 }
 
 TEST_F(DialogTest, GainSliderWithoutAReceiverChangesNothing) {
-    appcore::Settings s;
+    config::Settings s;
     s.tunerGainTenthsDb = 140;
     Open(s, 0);
     auto& slider = Ctl<QSlider>(idc::kGainSlider);

@@ -26,8 +26,8 @@ using namespace app;
 namespace {
 
 // An RTL-SDR source that is not there: tuning and the graph ranges still work.
-appcore::Settings AbsentRtl(int frequencyHz) {
-    appcore::Settings s;
+config::Settings AbsentRtl(int frequencyHz) {
+    config::Settings s;
     s.frequencyHz = frequencyHz;
     s.mode = RadioMode::Nfm;
     return s;
@@ -75,7 +75,7 @@ TEST_F(DialogTest, PlayTunesTheFrequencyTypedWhileStopped) {
     for (const Row r : {Row{"145.00000", 145.0}, Row{"433.92500", 433.925}, Row{"5.00000", 100.0},
                         Row{"1900.00000", 100.0}, Row{"not a number", 100.0}}) {
         SCOPED_TRACE(r.typed);
-        appcore::Settings s = FileSettings(WriteToneWave(cwd.Path()));
+        config::Settings s = FileSettings(WriteToneWave(cwd.Path()));
         s.frequencyHz = 100000000;
         Open(s);
         ASSERT_TRUE(dlg->Chain().Decoding());
@@ -238,7 +238,7 @@ struct VolumeCase {
 class VolumeSlider : public DialogTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(VolumeSlider, SetsMuteIconAndGain) {
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     s.volumePosition = GetParam().position == 7 ? 8 : 7;
     Open(s);
     Ctl<QSlider>(idc::kVolume).setValue(GetParam().position);
@@ -277,7 +277,7 @@ TEST_F(DialogTest, OffsetAndRangeSlidersSetTheSpectrumScale) {
 }
 
 TEST_F(DialogTest, SquelchSwitchEnablesItsControlsAndTheSpinStopsAtTheGraphLimits) {
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     s.squelchLevelDb = 19;
     s.rangePosition = 0;  // the graph spans -70 .. 20 dB
     Open(s);
@@ -302,7 +302,7 @@ TEST_F(DialogTest, SquelchSwitchEnablesItsControlsAndTheSpinStopsAtTheGraphLimit
 }
 
 TEST_F(DialogTest, PpmSpinStopsAtPlusMinus1000) {
-    appcore::Settings s;
+    config::Settings s;
     s.ppmCorrection = 999;
     Open(s, 1);
     Click(idc::kSidePanelButton);
@@ -393,7 +393,7 @@ TEST_F(DialogTest, SelectedChannelBandCoversTheModesWidth) {
 }
 
 TEST_F(DialogTest, RefreshShowsTheDecodersSignalStateInItsColour) {
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     s.mode = RadioMode::Dmr;
     Open(s);
     struct Row {

@@ -16,8 +16,8 @@ using namespace app;
 namespace {
 
 // An RTL-SDR source that is not there, tuned to mhz in NFM: the channel centre is mhz.
-appcore::Settings Tuned(int hz, RadioMode mode = RadioMode::Nfm) {
-    appcore::Settings s;
+config::Settings Tuned(int hz, RadioMode mode = RadioMode::Nfm) {
+    config::Settings s;
     s.frequencyHz = hz;
     s.mode = mode;
     return s;

@@ -82,7 +82,7 @@ TEST_F(DialogTest, MenuHasItsThreePopupsWithTheirTextsInOrder) {
 
 TEST_F(DialogTest, SavedSettingsReachTheControlsAndTheSignalPathAndComeBackAtClose) {
     const std::string wav = WriteToneWave(cwd.Path(), "saved.wav");
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     s.frequencyHz = 145125000;
     s.stepMhz = 0.0125;
     s.volumePosition = 5;
@@ -129,25 +129,25 @@ TEST_F(DialogTest, SavedSettingsReachTheControlsAndTheSignalPathAndComeBackAtClo
     EXPECT_TRUE(dlg->TopPanelShown());
 
     dlg->close();
-    appcore::Settings back = s;
+    config::Settings back = s;
     back.waterfallShown = 1;  // the running values go back
     back.listShown = 0;
     back.topPanelShown = 1;
     back.audioInputIndex = Ctl<QComboBox>(idc::kInputDevice).count() > 0 ? 0 : -1;
     back.audioOutputIndex = Ctl<QComboBox>(idc::kOutputDevice).count() > 0 ? 0 : -1;
-    EXPECT_EQ(FileBytes("settings.mvd"), appcore::FormatSettingsText(back));
+    EXPECT_EQ(FileBytes("settings.mvd"), config::FormatSettingsText(back));
 }
 
 struct OutOfRangeCase {
     const char* name;
-    std::function<void(appcore::Settings&)> edit;
+    std::function<void(config::Settings&)> edit;
     std::function<void(CMarvindDlg&)> check;
 };
 
 class OutOfRangeSettings : public DialogTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
 
 TEST_P(OutOfRangeSettings, FallBackInsideWhatTheControlsAndTablesHold) {
-    appcore::Settings s = QuietSettings();
+    config::Settings s = QuietSettings();
     GetParam().edit(s);
     Open(s);
     GetParam().check(*dlg);
@@ -157,31 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, OutOfRangeSettings,
     ::testing::Values(
         OutOfRangeCase{"VolumeAbove20",
-                       [](appcore::Settings& s) { s.volumePosition = 99; },
+                       [](config::Settings& s) { s.volumePosition = 99; },
                        [](CMarvindDlg& d) {
                            EXPECT_EQ(d.ControlAs<QSlider>(idc::kVolume)->value(), 20);
                            EXPECT_DOUBLE_EQ(d.Chain().Audio().Volume(), 1.0);
                        }},
         OutOfRangeCase{"VolumeNegative",
-                       [](appcore::Settings& s) { s.volumePosition = -3; },
+                       [](config::Settings& s) { s.volumePosition = -3; },
                        [](CMarvindDlg& d) {
                            EXPECT_EQ(d.ControlAs<QSlider>(idc::kVolume)->value(), 0);
                            EXPECT_DOUBLE_EQ(d.Chain().Audio().Volume(), 1.0 / 400.0);
                        }},
         OutOfRangeCase{"OffsetNegative",
-                       [](appcore::Settings& s) { s.offsetPosition = -5; },
+                       [](config::Settings& s) { s.offsetPosition = -5; },
                        [](CMarvindDlg& d) { EXPECT_EQ(d.Chain().Graph().DbOffset(), 120); }},
         OutOfRangeCase{"OffsetHuge",
-                       [](appcore::Settings& s) { s.offsetPosition = 2147483647; },
+                       [](config::Settings& s) { s.offsetPosition = 2147483647; },
                        [](CMarvindDlg& d) { EXPECT_EQ(d.Chain().Graph().DbOffset(), 20); }},
         OutOfRangeCase{"ModeNumberUnknown",
-                       [](appcore::Settings& s) { s.mode = static_cast<RadioMode>(77); },
+                       [](config::Settings& s) { s.mode = static_cast<RadioMode>(77); },
                        [](CMarvindDlg& d) { EXPECT_EQ(d.Chain().CurrentMode(), RadioMode::Wfm); }},
         OutOfRangeCase{"SourceNumberUnknown",
-                       [](appcore::Settings& s) { s.sourceType = static_cast<SourceType>(-4); },
+                       [](config::Settings& s) { s.sourceType = static_cast<SourceType>(-4); },
                        [](CMarvindDlg& d) { EXPECT_EQ(d.Chain().CurrentSource(), SourceType::RtlSdr); }},
         OutOfRangeCase{"ComboIndexesBeyondTheDevices",
-                       [](appcore::Settings& s) {
+                       [](config::Settings& s) {
                            s.audioInputIndex = 500;
                            s.audioOutputIndex = 500;
                        },
@@ -191,12 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(d.Chain().OutputDevice(), -1);
                        }},
         OutOfRangeCase{"SavedAdsbSetsTheAdsbRateBeforeTheSourceOpens",
-                       [](appcore::Settings& s) { s.mode = RadioMode::Adsb; },
+                       [](config::Settings& s) { s.mode = RadioMode::Adsb; },
                        [](CMarvindDlg& d) { EXPECT_EQ(d.Chain().WorkingSampleRate(), 2000000.0); }}),
     [](const ::testing::TestParamInfo<OutOfRangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, RefusedReceiverAddressIsToldToTheUser) {
-    std::string text = appcore::FormatSettingsText(QuietSettings());
+    std::string text = config::FormatSettingsText(QuietSettings());
     const std::string address = "127.0.0.1\r\n";
     text.replace(text.find(address), address.size(), "10.0.0.1;rm\r\n");
     WriteBytes("settings.mvd", text);
@@ -233,7 +233,7 @@ TEST_F(DialogTest, StopWithoutSavingEndsTheRunAndWritesNothing) {
 }
 
 TEST_F(DialogTest, ModalRunEndsWhenTheWindowIsClosed) {
-    appcore::SaveSettingsFile(QuietSettings());
+    config::SaveSettingsFile(QuietSettings());
     rtl = std::make_unique<FakeRtl>(0);
     dlg = std::make_unique<CMarvindDlg>(*rtl, prompter);
     QTimer::singleShot(100, dlg.get(), [this] { dlg->close(); });

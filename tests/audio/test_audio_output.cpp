@@ -148,7 +148,7 @@ TEST(AudioThread, RunsAndStopsAsAThread) {
     ScopedTempCwd cwd;
     FakeOwner owner;
     NS_THREAD::CThreadAudio audio(owner);
-    audio.Create(nullptr);
+    audio.Create();
     for (int i = 0; i < 5; ++i) PushConstant(owner.ring, 0.2f, 160);
     for (int i = 0; i < 200 && owner.out.QueuedOutputBlocks() < 5; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

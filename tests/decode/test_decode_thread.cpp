@@ -177,7 +177,7 @@ TEST(DecodeThread, SetterWaitsAtMostOnePass) {
     decod.StartMpt();
     std::vector<double> b(32768, 0.25);
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(ring3.PushBlock(b.data(), b.size() * sizeof(double), 0));
-    decod.Create(nullptr);
+    decod.Create();
     while (slow.calls.load() == 0) std::this_thread::sleep_for(milliseconds(1));
     const int callsBefore = slow.calls.load();
     const auto t0 = steady_clock::now();

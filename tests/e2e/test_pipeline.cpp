@@ -18,7 +18,7 @@
 
 #include "signal/audio/audio_stream.h"
 #include "signal/chain/signal_chain.h"
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 #include "signal/sources/rtl_sdr_device.h"
 #include "tests/gen/baseband.h"
 #include "tests/gen/iq_wave.h"

@@ -95,7 +95,7 @@ TEST(ThreadBase, DestroyOfAWellBehavedThreadIsQuick) {
     double quickest = 1e9;
     for (int i = 0; i < 5; ++i) {
         PoliteThread t;
-        t.Create(nullptr);
+        t.Create();
         EXPECT_TRUE(t.IsRunning());
         while (t.passes.load() < 3) std::this_thread::sleep_for(milliseconds(1));
         const auto t0 = steady_clock::now();
@@ -111,9 +111,9 @@ TEST(ThreadBase, DestroyOfAWellBehavedThreadIsQuick) {
 
 TEST(ThreadBase, CreatingTwiceStartsOneThread) {
     PoliteThread t;
-    t.Create(nullptr);
+    t.Create();
     const auto id = t.GetHandle();
-    t.Create(nullptr);
+    t.Create();
     EXPECT_EQ(t.GetHandle(), id);
     std::this_thread::sleep_for(milliseconds(20));
     t.Destroy();
@@ -131,7 +131,7 @@ TEST(ThreadBase, DestroyOnAnIdleObjectDoesNothing) {
 TEST(ThreadBase, CreateAndDestroyRepeatedly) {
     PoliteThread t;
     for (int i = 0; i < 20; ++i) {
-        t.Create(nullptr);
+        t.Create();
         t.Destroy();
     }
     EXPECT_EQ(t.runs.load(), 20);
@@ -143,7 +143,7 @@ TEST(ThreadBase, AThreadThatIgnoresKillIsDetachedAndCannotDisturbItsSuccessor) {
     std::atomic<int> finished{0};
     {
         StubbornThread t(&finished);
-        t.Create(nullptr);
+        t.Create();
         std::this_thread::sleep_for(milliseconds(10));
         const auto t0 = steady_clock::now();
         t.Destroy();
@@ -153,7 +153,7 @@ TEST(ThreadBase, AThreadThatIgnoresKillIsDetachedAndCannotDisturbItsSuccessor) {
         EXPECT_TRUE(t.terminateHookCalled.load());
         EXPECT_FALSE(t.IsRunning());
 
-        t.Create(nullptr);  // the successor
+        t.Create();  // the successor
         std::this_thread::sleep_for(milliseconds(800));  // the old thread ends its long pass meanwhile
         EXPECT_EQ(finished.load(), 1) << "only the old thread has ended";
         EXPECT_TRUE(t.IsRunning());
@@ -171,11 +171,11 @@ TEST(ThreadBase, ALetGoThreadEndsBeforeItsSuccessorStartsAndBeforeTheObjectGoes)
     std::atomic<int> ended{0};
     {
         ResourceThread t(&ended);
-        t.Create(nullptr);
+        t.Create();
         std::this_thread::sleep_for(milliseconds(10));
         t.Destroy();  // let go after the stop wait; the body still sleeps
         EXPECT_EQ(ended.load(), 0);
-        t.Create(nullptr);
+        t.Create();
         EXPECT_EQ(ended.load(), 1) << "the successor started only after the old body ended";
         const auto giveUp = steady_clock::now() + seconds(5);
         while (t.starts.load() < 2 && steady_clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(1));
@@ -188,7 +188,7 @@ TEST(ThreadBase, ALetGoThreadEndsBeforeItsSuccessorStartsAndBeforeTheObjectGoes)
     EXPECT_EQ(ended.load(), 2);
     {
         ResourceThread t(&ended);
-        t.Create(nullptr);
+        t.Create();
         std::this_thread::sleep_for(milliseconds(10));
         t.Destroy();
     }  // the destructor waits for the body that was let go

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "signal/core/demod_params.h"
-#include "signal/core/modes.h"
+#include "signal/core/mode_table.h"
 
 TEST(ModeTables, EveryModeHasItsNameWidthAndAudioRate) {
     struct Row {

@@ -283,7 +283,7 @@ TEST(GraphThread, RunsAsAThreadAndFeedsTheWindows) {
     const auto b = Block([](int) { return std::pair{1.0, 0.0}; });
     graph.PutSamples(b.data(), b.size());
     graph.SetState(1);
-    graph.Create(nullptr);
+    graph.Create();
     for (int i = 0; i < 200; ++i) {
         {
             std::lock_guard<std::mutex> g(owner.spec.m);

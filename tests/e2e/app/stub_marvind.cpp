@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 
 namespace {
 
 class StubWindow : public QMainWindow {
 public:
-    explicit StubWindow(const appcore::Settings& settings) : settings_(settings) {
+    explicit StubWindow(const config::Settings& settings) : settings_(settings) {
         auto* central = new QWidget(this);
         auto* grid = new QGridLayout(central);
         grid->addWidget(new QLabel("Frequency", central), 0, 0);
@@ -39,20 +39,20 @@ protected:
             event->ignore();
             return;
         }
-        appcore::SaveSettingsFile(settings_);
+        config::SaveSettingsFile(settings_);
         event->accept();
         QCoreApplication::exit(0);
     }
 
 private:
-    appcore::Settings settings_;
+    config::Settings settings_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const appcore::LoadedSettings loaded = appcore::LoadSettingsFile();
+    const config::LoadedSettings loaded = config::LoadSettingsFile();
     StubWindow window(loaded.settings);
     if (!loaded.fromFile) {
         QMessageBox box(QMessageBox::Warning, "Marvind", "No RTL Device Found!", QMessageBox::Ok, &window);

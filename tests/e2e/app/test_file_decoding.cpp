@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 #include "signal/core/radio_types.h"
 #include "tests/e2e/app/program_fixture.h"
 #include "tests/e2e/app/wave_tone.h"
@@ -45,8 +45,8 @@ constexpr double kBlockSlackSeconds = 0.1;
 // The tone's share of the recorded power: a clean demodulation is close to 1.
 constexpr double kMinToneShare = 0.5;
 
-appcore::Settings NfmFileSettings(const std::string& wavePath) {
-    appcore::Settings s;
+config::Settings NfmFileSettings(const std::string& wavePath) {
+    config::Settings s;
     s.frequencyHz = kTunedHz;
     s.sourceType = SourceType::File;
     s.mode = RadioMode::Nfm;
@@ -62,8 +62,8 @@ TEST_F(FileDecoding, NfmRecordingDecodesAtOnceClosesWithinTwoSecondsAndRecordsTh
     const std::string wave = WorkFile("nfm_1khz.wav");
     const gen::IqBuffer iq = gen::FmTone(kFileRate, kFileSamples, 0.0, kToneHz, kDeviationHz, kAmplitude);
     ASSERT_TRUE(gen::WriteIqWave(wave, gen::ToComplexFloat(iq), static_cast<int>(kFileRate), 16));
-    const std::string settingsText = appcore::FormatSettingsText(NfmFileSettings(wave));
-    ASSERT_TRUE(WriteBytes(WorkFile(appcore::kSettingsFileName), settingsText));
+    const std::string settingsText = config::FormatSettingsText(NfmFileSettings(wave));
+    ASSERT_TRUE(WriteBytes(WorkFile(config::kSettingsFileName), settingsText));
 
     const auto launched = std::chrono::steady_clock::now();
     ASSERT_TRUE(StartProgram(kProgram));
@@ -97,7 +97,7 @@ TEST_F(FileDecoding, NfmRecordingDecodesAtOnceClosesWithinTwoSecondsAndRecordsTh
     EXPECT_TRUE(Program().WaitForGroupGone(std::chrono::milliseconds(1000))) << "a process of the program's group outlived it";
 
     // The settings it started from are written back unchanged.
-    EXPECT_EQ(Visible(ReadBytes(WorkFile(appcore::kSettingsFileName))), Visible(settingsText));
+    EXPECT_EQ(Visible(ReadBytes(WorkFile(config::kSettingsFileName))), Visible(settingsText));
 
     // One recording, named after the mode, at the NFM audio rate, holding the tone.
     std::vector<fs::path> records;

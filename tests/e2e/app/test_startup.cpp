@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 #include "tests/e2e/app/program_fixture.h"
 
 namespace e2e {
@@ -22,7 +22,7 @@ bool IsMainWindow(const TopWindow& w) { return w.title == kMainWindowTitle && !w
 using Startup = ProgramTest;
 
 TEST_F(Startup, WithoutSettingsOrReceiverItReportsTheMissingDeviceThenOpensAndSavesTheDefaults) {
-    ASSERT_FALSE(FileExists(WorkFile(appcore::kSettingsFileName)));
+    ASSERT_FALSE(FileExists(WorkFile(config::kSettingsFileName)));
     ASSERT_TRUE(StartProgram(kProgram));
 
     // The message comes before the main window is shown.
@@ -56,15 +56,15 @@ TEST_F(Startup, WithoutSettingsOrReceiverItReportsTheMissingDeviceThenOpensAndSa
     KeepPicture(*picture, kPrefix + "main_window.png");
 
     // The settings are written at close, not before.
-    EXPECT_FALSE(FileExists(WorkFile(appcore::kSettingsFileName))) << "settings written before the close";
+    EXPECT_FALSE(FileExists(WorkFile(config::kSettingsFileName))) << "settings written before the close";
     const auto took = CloseAndWaitForExit(*main, kExitTimeout);
     ASSERT_TRUE(took) << "the program did not end within " << kExitTimeout.count() << " ms of the close request";
     EXPECT_EQ(Program().TermSignal(), 0) << Program().Describe();
     EXPECT_EQ(Program().ExitCode(), 0) << Program().Describe();
     EXPECT_TRUE(Program().WaitForGroupGone(std::chrono::milliseconds(1000))) << "a process of the program's group outlived it";
 
-    const std::string written = ReadBytes(WorkFile(appcore::kSettingsFileName));
-    const std::string expected = appcore::FormatSettingsText(appcore::Settings{});
+    const std::string written = ReadBytes(WorkFile(config::kSettingsFileName));
+    const std::string expected = config::FormatSettingsText(config::Settings{});
     EXPECT_EQ(Visible(written), Visible(expected)) << "settings.mvd holds exactly the defaults";
 }
 

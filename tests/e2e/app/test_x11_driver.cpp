@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 #include "tests/e2e/app/child_process.h"
 #include "tests/e2e/app/program_fixture.h"
 #include "tests/e2e/app/x_session.h"
@@ -177,7 +177,7 @@ TEST(Xvfb, TwoServersGetTheirOwnDisplays) {
 using Driver = ProgramTest;
 
 TEST_F(Driver, WaitingForAWindowThatNeverComesEndsAtItsDeadline) {
-    ASSERT_TRUE(WriteBytes(WorkFile(appcore::kSettingsFileName), appcore::FormatSettingsText(appcore::Settings{})));
+    ASSERT_TRUE(WriteBytes(WorkFile(config::kSettingsFileName), config::FormatSettingsText(config::Settings{})));
     ASSERT_TRUE(StartProgram(kStub));
     ASSERT_TRUE(WaitForMainWindow()) << "a settings file present: no message, the window opens";
     const auto start = Clock::now();
@@ -197,7 +197,7 @@ TEST_F(Driver, AWindowWaitEndsWhenTheProgramEnds) {
 }
 
 TEST_F(Driver, AProgramThatRefusesToCloseIsKilledAndItsWindowGoes) {
-    ASSERT_TRUE(WriteBytes(WorkFile(appcore::kSettingsFileName), appcore::FormatSettingsText(appcore::Settings{})));
+    ASSERT_TRUE(WriteBytes(WorkFile(config::kSettingsFileName), config::FormatSettingsText(config::Settings{})));
     ASSERT_TRUE(StartProgram(kStub, {"STUB_IGNORE_CLOSE=1"}));
     const auto main = WaitForMainWindow();
     ASSERT_TRUE(main);
@@ -209,7 +209,7 @@ TEST_F(Driver, AProgramThatRefusesToCloseIsKilledAndItsWindowGoes) {
 }
 
 TEST_F(Driver, AWindowIsCapturedWithItsSizeAndTheScreenWhole) {
-    ASSERT_TRUE(WriteBytes(WorkFile(appcore::kSettingsFileName), appcore::FormatSettingsText(appcore::Settings{})));
+    ASSERT_TRUE(WriteBytes(WorkFile(config::kSettingsFileName), config::FormatSettingsText(config::Settings{})));
     ASSERT_TRUE(StartProgram(kStub));
     const auto main = WaitForMainWindow();
     ASSERT_TRUE(main);

@@ -1,4 +1,4 @@
-#include "app/core/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace appcore {
+namespace platform {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-}  // namespace appcore
+}  // namespace platform

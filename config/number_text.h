@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace appcore {
+namespace config {
 
 // A decimal integer from the start of text; saturates at the limits of int.
 int ParseLeadingInt(std::string_view text);
@@ -27,4 +27,4 @@ std::string FormatInt(int value);
 // at least minWidth characters. precision is 0..17.
 std::string FormatFixed(double value, int precision, int minWidth = 0);
 
-}  // namespace appcore
+}  // namespace config

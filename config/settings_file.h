@@ -35,7 +35,7 @@
 #include "signal/net/receiver_address.h"
 #include "signal/core/radio_types.h"
 
-namespace appcore {
+namespace config {
 
 inline constexpr const char* kSettingsFileName = "settings.mvd";
 
@@ -102,4 +102,4 @@ bool SaveSettingsFile(const Settings& settings, const std::string& path = kSetti
 // the range of int; a value that is not finite gives 0 (which reads back as 100 MHz).
 int SettingsFrequencyHz(double frequencyMhz);
 
-}  // namespace appcore
+}  // namespace config

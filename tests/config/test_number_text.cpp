@@ -9,12 +9,12 @@
 #include <locale>
 #include <string>
 
-#include "app/core/number_text.h"
+#include "config/number_text.h"
 
-using appcore::FormatFixed;
-using appcore::FormatInt;
-using appcore::ParseLeadingDouble;
-using appcore::ParseLeadingInt;
+using config::FormatFixed;
+using config::FormatInt;
+using config::ParseLeadingDouble;
+using config::ParseLeadingInt;
 
 TEST(NumberText, IntegersReadLikeAtoiAndSaturate) {
     struct Case {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace appcore {
+namespace platform {
 
 // The contents of the file at path, at most maxBytes of them. Only a regular file is read: the
 // file is opened without blocking, so a FIFO or a device under that name gives nullopt at once
@@ -19,4 +19,4 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
 // trailing CR removed); a last line without a break is still a line; an empty text has no lines.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-}  // namespace appcore
+}  // namespace platform

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "signal/net/receiver_address.h"
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 #include "tests/support/temp_dir.h"
 
-using appcore::LoadedSettings;
-using appcore::Settings;
+using config::LoadedSettings;
+using config::Settings;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string Lines(const std::vector<std::string>& lines, const std::string& line
 Settings WithLine(int number, const std::string& value) {
     std::vector<std::string> lines(21);
     lines[static_cast<std::size_t>(number - 1)] = value;
-    return appcore::ParseSettingsText(Lines(lines)).settings;
+    return config::ParseSettingsText(Lines(lines)).settings;
 }
 
 // Every value different from its default and from its neighbours.
@@ -74,11 +74,11 @@ const std::vector<std::string> kDefaultLines = {
 }  // namespace
 
 TEST(SettingsWriter, WritesTheDefaultsByteForByte) {
-    EXPECT_EQ(appcore::FormatSettingsText(Settings{}), Lines(kDefaultLines));
+    EXPECT_EQ(config::FormatSettingsText(Settings{}), Lines(kDefaultLines));
 }
 
 TEST(SettingsWriter, WritesEveryLineInItsPlace) {
-    EXPECT_EQ(appcore::FormatSettingsText(Populated()), Lines(kPopulatedLines));
+    EXPECT_EQ(config::FormatSettingsText(Populated()), Lines(kPopulatedLines));
 }
 
 TEST(SettingsWriter, StepIsWrittenAsPrintfFourDotFive) {
@@ -88,7 +88,7 @@ TEST(SettingsWriter, StepIsWrittenAsPrintfFourDotFive) {
         s.stepMhz = step;
         char expected[512];
         std::snprintf(expected, sizeof expected, "%4.5f", step);
-        const std::string text = appcore::FormatSettingsText(s);
+        const std::string text = config::FormatSettingsText(s);
         const std::size_t begin = text.find("\r\n") + 2;
         EXPECT_EQ(text.substr(begin, text.find("\r\n", begin) - begin), expected) << step;
     }
@@ -113,13 +113,13 @@ TEST(SettingsWriter, KeepsEachValueOnItsOwnLine) {
         c.change(s);
         std::vector<std::string> expected = kPopulatedLines;
         expected[static_cast<std::size_t>(c.line - 1)] = c.written;
-        EXPECT_EQ(appcore::FormatSettingsText(s), Lines(expected)) << c.name;
+        EXPECT_EQ(config::FormatSettingsText(s), Lines(expected)) << c.name;
     }
 }
 
 TEST(SettingsReader, ReadsBackWhatWasWritten) {
     for (const std::string& lineBreak : {std::string("\r\n"), std::string("\n")}) {
-        const LoadedSettings loaded = appcore::ParseSettingsText(Lines(kPopulatedLines, lineBreak));
+        const LoadedSettings loaded = config::ParseSettingsText(Lines(kPopulatedLines, lineBreak));
         EXPECT_TRUE(loaded.fromFile);
         EXPECT_FALSE(loaded.receiverAddressRefused);
         EXPECT_EQ(loaded.settings, Populated()) << (lineBreak.size() == 1 ? "LF" : "CR LF");
@@ -127,11 +127,11 @@ TEST(SettingsReader, ReadsBackWhatWasWritten) {
     // A path ending in CR keeps it: only the one CR of the line break is taken off.
     Settings s = Populated();
     s.filePath = "/tmp/a\r";
-    EXPECT_EQ(appcore::ParseSettingsText(appcore::FormatSettingsText(s)).settings, s);
+    EXPECT_EQ(config::ParseSettingsText(config::FormatSettingsText(s)).settings, s);
     // Writing and reading the defaults gives them back, except that "no file" becomes "...".
     Settings defaults;
     defaults.filePath = "...";
-    EXPECT_EQ(appcore::ParseSettingsText(appcore::FormatSettingsText(Settings{})).settings, defaults);
+    EXPECT_EQ(config::ParseSettingsText(config::FormatSettingsText(Settings{})).settings, defaults);
 }
 
 TEST(SettingsReader, MissingLinesReadAsEmpty) {
@@ -147,14 +147,14 @@ TEST(SettingsReader, MissingLinesReadAsEmpty) {
     twoLines.rangePosition = 0;
     twoLines.offsetPosition = 0;
     twoLines.squelchLevelDb = 0;
-    EXPECT_EQ(appcore::ParseSettingsText("145000000\r\n0.5\r\n").settings, twoLines);
-    EXPECT_EQ(appcore::ParseSettingsText("145000000\n0.5").settings, twoLines);
+    EXPECT_EQ(config::ParseSettingsText("145000000\r\n0.5\r\n").settings, twoLines);
+    EXPECT_EQ(config::ParseSettingsText("145000000\n0.5").settings, twoLines);
 
     // An empty file: the same, with the checked lines at their check values.
     Settings empty = twoLines;
     empty.frequencyHz = 100000000;
     empty.stepMhz = 1.0;
-    const LoadedSettings fromEmpty = appcore::ParseSettingsText("");
+    const LoadedSettings fromEmpty = config::ParseSettingsText("");
     EXPECT_TRUE(fromEmpty.fromFile);
     EXPECT_EQ(fromEmpty.settings, empty);
 
@@ -163,12 +163,12 @@ TEST(SettingsReader, MissingLinesReadAsEmpty) {
     Settings expected = Populated();
     expected.receiverAddress = "127.0.0.1";
     expected.eventEndpoint.clear();
-    EXPECT_EQ(appcore::ParseSettingsText(Lines(nineteen)).settings, expected);
+    EXPECT_EQ(config::ParseSettingsText(Lines(nineteen)).settings, expected);
 
     // No final line break: the last line is still read.
     std::string text = Lines(kPopulatedLines);
     text.resize(text.size() - 2);
-    EXPECT_EQ(appcore::ParseSettingsText(text).settings, Populated());
+    EXPECT_EQ(config::ParseSettingsText(text).settings, Populated());
 }
 
 TEST(SettingsReader, FrequencyOutsideTheTuningRangeBecomes100MHz) {
@@ -262,7 +262,7 @@ TEST(SettingsReader, RefusesAReceiverAddressThatIsNoAddress) {
     for (const auto& c : cases) {
         std::vector<std::string> lines = kPopulatedLines;
         lines[19] = c.line;
-        const LoadedSettings loaded = appcore::ParseSettingsText(Lines(lines));
+        const LoadedSettings loaded = config::ParseSettingsText(Lines(lines));
         EXPECT_EQ(loaded.settings.receiverAddress, c.address) << c.line;
         EXPECT_EQ(loaded.receiverAddressRefused, c.refused) << c.line;
         EXPECT_EQ(NS_SOCKET::IsValidReceiverAddress(c.line), !c.refused && !c.line.empty()) << c.line;
@@ -288,17 +288,17 @@ TEST(SettingsReader, BinaryGarbageGivesCheckedValues) {
             // Plenty of line breaks, digits and signs, so that every line is reached.
             c = b < 24 ? '\n' : b < 34 ? '\r' : b < 120 ? static_cast<char>('0' + b % 10) : b < 130 ? '-' : static_cast<char>(b);
         }
-        const LoadedSettings loaded = appcore::ParseSettingsText(text);
+        const LoadedSettings loaded = config::ParseSettingsText(text);
         const Settings& s = loaded.settings;
-        EXPECT_GE(s.frequencyHz, appcore::kMinTunedFrequencyHz);
-        EXPECT_LE(s.frequencyHz, appcore::kMaxTunedFrequencyHz);
+        EXPECT_GE(s.frequencyHz, config::kMinTunedFrequencyHz);
+        EXPECT_LE(s.frequencyHz, config::kMaxTunedFrequencyHz);
         EXPECT_TRUE(std::isfinite(s.stepMhz));
         EXPECT_GE(std::fabs(s.stepMhz), static_cast<double>(0.00001f));
         EXPECT_LE(std::fabs(s.stepMhz), 10.0);
         EXPECT_TRUE(NS_SOCKET::IsValidReceiverAddress(s.receiverAddress)) << s.receiverAddress;
         EXPECT_EQ(s.filePath.find('\n'), std::string::npos);
         // What was read can be written and read again unchanged.
-        const Settings again = appcore::ParseSettingsText(appcore::FormatSettingsText(s)).settings;
+        const Settings again = config::ParseSettingsText(config::FormatSettingsText(s)).settings;
         Settings expected = s;
         if (expected.filePath.empty()) expected.filePath = "...";
         // The step goes through its five-decimal text.
@@ -312,25 +312,25 @@ TEST(SettingsReader, BinaryGarbageGivesCheckedValues) {
 TEST(SettingsFile, SavesAndLoadsTheFile) {
     TempDir dir;
     const std::string path = dir.File("settings.mvd");
-    ASSERT_TRUE(appcore::SaveSettingsFile(Populated(), path));
+    ASSERT_TRUE(config::SaveSettingsFile(Populated(), path));
     EXPECT_EQ(ReadBytes(path), Lines(kPopulatedLines));
-    const LoadedSettings loaded = appcore::LoadSettingsFile(path);
+    const LoadedSettings loaded = config::LoadSettingsFile(path);
     EXPECT_TRUE(loaded.fromFile);
     EXPECT_EQ(loaded.settings, Populated());
 
     // Saving replaces the whole file.
-    ASSERT_TRUE(appcore::SaveSettingsFile(Settings{}, path));
+    ASSERT_TRUE(config::SaveSettingsFile(Settings{}, path));
     EXPECT_EQ(ReadBytes(path), Lines(kDefaultLines));
 }
 
 TEST(SettingsFile, WithoutAFileTheDefaultsHold) {
     TempDir dir;
-    const LoadedSettings missing = appcore::LoadSettingsFile(dir.File("settings.mvd"));
+    const LoadedSettings missing = config::LoadSettingsFile(dir.File("settings.mvd"));
     EXPECT_FALSE(missing.fromFile);
     EXPECT_EQ(missing.settings, Settings{});
 
     // A directory of that name is no settings file either.
-    const LoadedSettings directory = appcore::LoadSettingsFile(dir.path());
+    const LoadedSettings directory = config::LoadSettingsFile(dir.path());
     EXPECT_FALSE(directory.fromFile);
     EXPECT_EQ(directory.settings, Settings{});
 }
@@ -340,7 +340,7 @@ TEST(SettingsFile, AFifoInPlaceOfTheFileDoesNotHang) {
     const std::string path = dir.File("settings.mvd");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
-    const LoadedSettings loaded = appcore::LoadSettingsFile(path);
+    const LoadedSettings loaded = config::LoadSettingsFile(path);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(loaded.fromFile);
     EXPECT_EQ(loaded.settings, Settings{});
@@ -349,7 +349,7 @@ TEST(SettingsFile, AFifoInPlaceOfTheFileDoesNotHang) {
 TEST(SettingsFile, AFileThatCannotBeCreatedIsNotWritten) {
     TempDir dir;
     const std::string path = dir.File("no-such-dir/settings.mvd");
-    EXPECT_FALSE(appcore::SaveSettingsFile(Populated(), path));
+    EXPECT_FALSE(config::SaveSettingsFile(Populated(), path));
     EXPECT_FALSE(FileExists(path));
 }
 
@@ -370,5 +370,5 @@ TEST(SettingsFrequency, TextValueBecomesTruncatedHz) {
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(appcore::SettingsFrequencyHz(c.mhz), c.hz) << c.mhz;
+    for (const auto& c : cases) EXPECT_EQ(config::SettingsFrequencyHz(c.mhz), c.hz) << c.mhz;
 }

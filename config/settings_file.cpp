@@ -1,15 +1,15 @@
-#include "app/core/settings_file.h"
+#include "config/settings_file.h"
 
 #include <climits>
 #include <cmath>
 #include <vector>
 
-#include "app/core/number_text.h"
+#include "config/number_text.h"
 #include "signal/net/receiver_address.h"
-#include "app/core/regular_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_file.h"
 
-namespace appcore {
+namespace config {
 
 namespace {
 
@@ -40,7 +40,7 @@ bool HasLineFeed(std::string_view text) { return text.find('\n') != std::string_
 }  // namespace
 
 LoadedSettings ParseSettingsText(std::string_view text) {
-    const std::vector<std::string_view> lines = SplitLines(text);
+    const std::vector<std::string_view> lines = platform::SplitLines(text);
     const auto line = [&lines](int number) -> std::string_view {
         const auto index = static_cast<std::size_t>(number - 1);
         return index < lines.size() ? lines[index] : std::string_view();
@@ -87,7 +87,7 @@ LoadedSettings ParseSettingsText(std::string_view text) {
 }
 
 LoadedSettings LoadSettingsFile(const std::string& path) {
-    const std::optional<std::string> text = ReadRegularFile(path, kMaxSettingsBytes);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxSettingsBytes);
     if (!text) return LoadedSettings{};
     return ParseSettingsText(*text);
 }
@@ -142,4 +142,4 @@ int SettingsFrequencyHz(double frequencyMhz) {
     return static_cast<int>(hz);
 }
 
-}  // namespace appcore
+}  // namespace config

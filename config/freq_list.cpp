@@ -1,14 +1,14 @@
-#include "app/core/freq_list.h"
+#include "config/freq_list.h"
 
 #include <cstdint>
 #include <limits>
 #include <optional>
 
-#include "app/core/number_text.h"
-#include "app/core/regular_file.h"
+#include "config/number_text.h"
+#include "platform/regular_file.h"
 #include "platform/text_file.h"
 
-namespace appcore {
+namespace config {
 
 namespace {
 
@@ -91,7 +91,7 @@ FreqListEntry SplitFreqListEntry(std::string_view entry) {
 
 std::vector<std::string> ParseFreqListText(std::string_view text) {
     std::vector<std::string> entries;
-    for (const std::string_view line : SplitLines(text)) entries.emplace_back(line);
+    for (const std::string_view line : platform::SplitLines(text)) entries.emplace_back(line);
     return entries;
 }
 
@@ -108,7 +108,7 @@ std::string FormatFreqListText(const std::vector<std::string>& entries) {
 }
 
 std::vector<std::string> LoadFreqListFile(const std::string& path) {
-    const std::optional<std::string> text = ReadRegularFile(path, kMaxFreqListBytes);
+    const std::optional<std::string> text = platform::ReadRegularFile(path, kMaxFreqListBytes);
     if (!text) return {};
     return ParseFreqListText(*text);
 }
@@ -118,4 +118,4 @@ bool SaveFreqListFile(const std::vector<std::string>& entries, const std::string
     return platform::WriteTextFile(path, FormatFreqListText(entries));
 }
 
-}  // namespace appcore
+}  // namespace config

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/freq_list.h"
+#include "config/freq_list.h"
 #include "tests/support/temp_dir.h"
 
-using appcore::FreqListEntry;
-using appcore::MakeFreqListEntry;
-using appcore::SplitFreqListEntry;
+using config::FreqListEntry;
+using config::MakeFreqListEntry;
+using config::SplitFreqListEntry;
 
 namespace {
 std::string Spaces(std::size_t n) { return std::string(n, ' '); }
@@ -100,9 +100,9 @@ TEST(FreqListEntry, ReadsBackWhatWasMadeForEveryModeAndFrequency) {
         for (int khz = 20000; khz <= 1800000; khz += 12345) {
             const double mhz = khz / 1000.0 + 0.00125;
             const std::string description = "Ch " + std::to_string(khz);
-            const std::string entry = MakeFreqListEntry(appcore::FreqListPrefix(mode), mhz, description);
+            const std::string entry = MakeFreqListEntry(config::FreqListPrefix(mode), mhz, description);
             const FreqListEntry parts = SplitFreqListEntry(entry);
-            EXPECT_EQ(parts.prefix, appcore::FreqListPrefix(mode));
+            EXPECT_EQ(parts.prefix, config::FreqListPrefix(mode));
             char printed[32];
             std::snprintf(printed, sizeof printed, "%.5f", mhz);
             EXPECT_EQ(parts.frequencyMhz, std::strtod(printed, nullptr)) << printed;
@@ -129,21 +129,21 @@ TEST(FreqListPrefix, EachModeHasItsPrefixAndReadsBackAsTheTableSays) {
         {static_cast<RadioMode>(-1), "NoM", RadioMode::Am},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(appcore::FreqListPrefix(c.mode), c.prefix) << static_cast<int>(c.mode);
-        EXPECT_EQ(appcore::ParseFreqListPrefix(c.prefix), c.readBack) << c.prefix;
+        EXPECT_EQ(config::FreqListPrefix(c.mode), c.prefix) << static_cast<int>(c.mode);
+        EXPECT_EQ(config::ParseFreqListPrefix(c.prefix), c.readBack) << c.prefix;
     }
 }
 
 TEST(FreqListPrefix, ComparesTheWholeTextCaseSensitively) {
     for (const char* prefix : {"nfm", "Nfm", "NF", "NFM ", " NFM", "", "XYZ", "tet"})
-        EXPECT_EQ(appcore::ParseFreqListPrefix(prefix), RadioMode::Am) << '"' << prefix << '"';
+        EXPECT_EQ(config::ParseFreqListPrefix(prefix), RadioMode::Am) << '"' << prefix << '"';
 }
 
 TEST(FreqListPrefix, TypeIndexFollowsTheEditDialogList) {
     const char* order[] = {"AM_", "NFM", "WFM", "DMR", "N48", "N96", "DPM", "TET", "POC", "ACA", "ADS"};
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(appcore::FreqListTypeIndex(order[i]), i) << order[i];
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(config::FreqListTypeIndex(order[i]), i) << order[i];
     for (const char* other : {"MPT", "AIS", "STA", "NoM", "nfm", "", "ADSB"})
-        EXPECT_EQ(appcore::FreqListTypeIndex(other), 0) << other;
+        EXPECT_EQ(config::FreqListTypeIndex(other), 0) << other;
 }
 
 TEST(FreqListFile, SplitsLinesAndWritesCrLf) {
@@ -159,12 +159,12 @@ TEST(FreqListFile, SplitsLinesAndWritesCrLf) {
         {"a\r\n\r\nb\r\n", {"a", "", "b"}},
         {"a\r\r\n", {"a\r"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(appcore::ParseFreqListText(c.text), c.entries) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(config::ParseFreqListText(c.text), c.entries) << c.text;
 
-    EXPECT_EQ(appcore::FormatFreqListText({}), "");
-    EXPECT_EQ(appcore::FormatFreqListText({"a", "", "b\r"}), "a\r\n\r\nb\r\r\n");
+    EXPECT_EQ(config::FormatFreqListText({}), "");
+    EXPECT_EQ(config::FormatFreqListText({"a", "", "b\r"}), "a\r\n\r\nb\r\r\n");
     // A line feed inside an entry would make two entries of it.
-    EXPECT_EQ(appcore::FormatFreqListText({"NFM     99.50000       Two\nlines"}),
+    EXPECT_EQ(config::FormatFreqListText({"NFM     99.50000       Two\nlines"}),
               "NFM     99.50000       Two lines\r\n");
 }
 
@@ -173,22 +173,22 @@ TEST(FreqListFile, SavesAndLoadsTheList) {
     const std::string path = dir.File("freqlist.mvd");
     const std::vector<std::string> entries = {MakeFreqListEntry("NFM", 99.5, "Description"),
                                               MakeFreqListEntry("ADS", 1090.0, "Dump 1090"), ""};
-    ASSERT_TRUE(appcore::SaveFreqListFile(entries, path));
+    ASSERT_TRUE(config::SaveFreqListFile(entries, path));
     EXPECT_EQ(ReadBytes(path), "NFM     99.50000       Description\r\n"
                                "ADS     1090.00000     Dump 1090\r\n"
                                "\r\n");
-    EXPECT_EQ(appcore::LoadFreqListFile(path), entries);
+    EXPECT_EQ(config::LoadFreqListFile(path), entries);
 
-    ASSERT_TRUE(appcore::SaveFreqListFile({}, path));
+    ASSERT_TRUE(config::SaveFreqListFile({}, path));
     EXPECT_EQ(ReadBytes(path), "");
-    EXPECT_TRUE(appcore::LoadFreqListFile(path).empty());
+    EXPECT_TRUE(config::LoadFreqListFile(path).empty());
 }
 
 TEST(FreqListFile, MissingOrUnwritableFileIsAnEmptyListAndNoWrite) {
     TempDir dir;
-    EXPECT_TRUE(appcore::LoadFreqListFile(dir.File("freqlist.mvd")).empty());
-    EXPECT_TRUE(appcore::LoadFreqListFile(dir.path()).empty());
+    EXPECT_TRUE(config::LoadFreqListFile(dir.File("freqlist.mvd")).empty());
+    EXPECT_TRUE(config::LoadFreqListFile(dir.path()).empty());
     const std::string unwritable = dir.File("missing/freqlist.mvd");
-    EXPECT_FALSE(appcore::SaveFreqListFile({"x"}, unwritable));
+    EXPECT_FALSE(config::SaveFreqListFile({"x"}, unwritable));
     EXPECT_FALSE(FileExists(unwritable));
 }

@@ -1,4 +1,4 @@
-#include "app/core/number_text.h"
+#include "config/number_text.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace appcore {
+namespace config {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string FormatFixed(double value, int precision, int minWidth) {
     return out;
 }
 
-}  // namespace appcore
+}  // namespace config

@@ -17,7 +17,7 @@
 
 #include "signal/core/radio_types.h"
 
-namespace appcore {
+namespace config {
 
 inline constexpr const char* kFreqListFileName = "freqlist.mvd";
 
@@ -68,4 +68,4 @@ std::vector<std::string> LoadFreqListFile(const std::string& path = kFreqListFil
 // Replaces the list file at path; false, with nothing written, when it cannot be created.
 bool SaveFreqListFile(const std::vector<std::string>& entries, const std::string& path = kFreqListFileName);
 
-}  // namespace appcore
+}  // namespace config
