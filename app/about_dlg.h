@@ -7,7 +7,7 @@ class CAboutDlg : public QDialog {
 public:
     static constexpr int kTemplateId = 100;
     static constexpr const char* kCaption = "About Marvind";
-    static constexpr const char* kVersionText = "Marvind, Version 1.7.0";
+    static constexpr const char* kVersionText = "Marvind, Version " MARVIND_VERSION;
 
     explicit CAboutDlg(QWidget* parent = nullptr);
     // Runs the box modally; ui::IDOK when closed with OK.

@@ -1,6 +1,6 @@
-// The numbers the main dialog knows its commands, controls, windows, icons and timers by. They are
-// the numbers of the original resource script, kept so that bindings, show/hide tables and command
-// handlers name things the same way everywhere.
+// The numbers the main dialog knows its commands, controls, windows, icons and timers by. Each
+// thing has one number for its whole life, so that the data bindings, the show/hide tables, the
+// command handlers and the tests name it the same way everywhere.
 #pragma once
 
 namespace app {

@@ -13,6 +13,7 @@
 #include "config/number_text.h"
 #include "app/dialog_ids.h"
 #include "app/icons.h"
+#include "app/mode_items.h"
 #include "app/prompter.h"
 #include "graph/graph_geometry.h"
 #include "ui/control_ids.h"
@@ -42,9 +43,6 @@ QString Number(long long v) { return QString::number(v); }
 void CMarvindDlg::ModeCommand(RadioMode mode, bool showList) {
     ResetModeView();
     CheckModeMenuItem(mode);
-    if (mode == RadioMode::Mpt1327) CheckAction(cmd::kMpt1327, true);
-    if (mode == RadioMode::Acars) CheckAction(cmd::kAcars, true);
-    if (mode == RadioMode::Ais) CheckAction(cmd::kAis, true);
     if (showList) {
         if (QTableWidget* list = ListOfMode(mode)) list->show();
     }

@@ -8,13 +8,12 @@
 
 #include "app/dialog_ids.h"
 #include "app/dialog_widgets.h"
+#include "app/mode_items.h"
 
 using namespace app;
 
 namespace {
 
-constexpr int kTileIds[] = {idc::kTileAm,     idc::kTileNfm,    idc::kTileWfm,    idc::kTileTetra,  idc::kTileDmr,
-                            idc::kTilePocsag, idc::kTileAdsb,   idc::kTileNxdn48, idc::kTileNxdn96, idc::kTileDpmr};
 constexpr int kTimeGraphX = 10;
 constexpr int kTimeGraphGap = 10;
 constexpr int kTimeGraphWidth = 290;
@@ -23,18 +22,8 @@ constexpr int kTimeGraphHeight = 50;
 }  // namespace
 
 QTableWidget* CMarvindDlg::ListOfMode(RadioMode mode) const {
-    switch (mode) {
-        case RadioMode::Dmr:
-        case RadioMode::Nxdn48:
-        case RadioMode::Nxdn96:
-        case RadioMode::Dpmr: return List(ModeList::Dmr);
-        case RadioMode::Tetra: return List(ModeList::Tetra);
-        case RadioMode::Mpt1327: return List(ModeList::Mpt);
-        case RadioMode::Acars: return List(ModeList::Acars);
-        case RadioMode::Pocsag: return List(ModeList::Pocsag);
-        case RadioMode::Adsb: return List(ModeList::Adsb);
-        default: return nullptr;
-    }
+    const ResultList list = GetModeInfo(mode).list;
+    return list == ResultList::None ? nullptr : List(list);
 }
 
 void CMarvindDlg::LayoutPanes(int extra) {
@@ -90,7 +79,7 @@ void CMarvindDlg::ShowSidePanel() {
                   idc::kOutputDevice, 1127, idc::kSquelchLevel, idc::kSquelchSpin, idc::kSquelchCheck},
                  true);
     ShowControls({idc::kListCheck, idc::kClearList}, listShown_);
-    for (int id : kTileIds) Control(id)->show();
+    app::ForEachModeTile([this](const app::ModeItems& m) { Control(m.tile)->show(); });
 }
 
 void CMarvindDlg::HideSidePanel() {
@@ -99,7 +88,7 @@ void CMarvindDlg::HideSidePanel() {
                   idc::kRemove, idc::kAudioRecord, idc::kOutputDevice, 1127, idc::kSquelchLevel, idc::kSquelchSpin,
                   idc::kSquelchCheck, idc::kInputDevice, 1126},
                  false);
-    for (int id : kTileIds) Control(id)->hide();
+    app::ForEachModeTile([this](const app::ModeItems& m) { Control(m.tile)->hide(); });
 }
 
 void CMarvindDlg::ShowSourcePanel(SourceType type) {
@@ -153,7 +142,7 @@ void CMarvindDlg::SetTileBold(int tileId, bool bold) {
 }
 
 void CMarvindDlg::SetAllTilesNormal() {
-    for (int id : kTileIds) SetTileBold(id, false);
+    app::ForEachModeTile([this](const app::ModeItems& m) { SetTileBold(m.tile, false); });
 }
 
 namespace {

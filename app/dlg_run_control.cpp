@@ -13,34 +13,13 @@
 #include "app/dialog_ids.h"
 #include "app/dialog_widgets.h"
 #include "app/icons.h"
+#include "app/mode_items.h"
 #include "graph/graph_geometry.h"
 #include "signal/core/mode_table.h"
 
 using namespace app;
 
 namespace {
-
-// The menu item and the tile of a mode; 0 where it has none.
-struct ModeItems {
-    int command;
-    int tile;
-};
-
-ModeItems ItemsOf(RadioMode mode) {
-    switch (mode) {
-        case RadioMode::Am: return {cmd::kAm, idc::kTileAm};
-        case RadioMode::Nfm: return {cmd::kNfm, idc::kTileNfm};
-        case RadioMode::Wfm: return {cmd::kWfm, idc::kTileWfm};
-        case RadioMode::Tetra: return {cmd::kTetra, idc::kTileTetra};
-        case RadioMode::Dmr: return {cmd::kDmr, idc::kTileDmr};
-        case RadioMode::Nxdn48: return {cmd::kNxdn48, idc::kTileNxdn48};
-        case RadioMode::Nxdn96: return {cmd::kNxdn96, idc::kTileNxdn96};
-        case RadioMode::Dpmr: return {cmd::kDpmr, idc::kTileDpmr};
-        case RadioMode::Pocsag: return {cmd::kPocsag, idc::kTilePocsag};
-        case RadioMode::Adsb: return {cmd::kAdsb, idc::kTileAdsb};
-        default: return {0, 0};
-    }
-}
 
 bool InTuningRange(double mhz) {
     return std::isfinite(mhz) && mhz >= CMarvindDlg::kMinFrequencyMHz && mhz <= CMarvindDlg::kMaxFrequencyMHz;
@@ -116,18 +95,18 @@ void CMarvindDlg::ShowStoppedState() {
 
 void CMarvindDlg::ModeReplaced(RadioMode from, RadioMode to) {
     replaced_ = true;
-    // The file source gives up ADS-B only; the sound card every mode it cannot serve.
-    std::vector<RadioMode> dropped = {RadioMode::Adsb};
-    if (to == RadioMode::Dmr) dropped = {RadioMode::Adsb, RadioMode::Wfm, RadioMode::Nfm, RadioMode::Am, RadioMode::Tetra};
-    dropped.push_back(from);
-    for (RadioMode m : dropped) {
-        const ModeItems items = ItemsOf(m);
-        if (items.command) CheckAction(items.command, false);
+    // Every mode the source cannot serve loses its check mark and bold tile, and so does the one
+    // that was replaced.
+    for (const ModeItems& items : kModeItems) {
+        const ModeInfo& info = GetModeInfo(items.mode);
+        const bool served = Source() == SourceType::File        ? info.fromFile
+                            : Source() == SourceType::SoundCard ? info.fromSoundCard
+                                                                : true;
+        if (served && items.mode != from) continue;
+        CheckAction(items.command, false);
         if (items.tile) SetTileBold(items.tile, false);
     }
-    const ModeItems target = ItemsOf(to);
-    CheckAction(target.command, true);
-    SetTileBold(target.tile, true);
+    CheckModeMenuItem(to);
     listShown_ = false;
     auto* list = ControlAs<QCheckBox>(idc::kListCheck);
     list->setChecked(false);
@@ -137,9 +116,10 @@ void CMarvindDlg::ModeReplaced(RadioMode from, RadioMode to) {
 }
 
 void CMarvindDlg::CheckModeMenuItem(RadioMode mode) {
-    const ModeItems items = ItemsOf(mode);
-    if (items.command) CheckAction(items.command, true);
-    if (items.tile) SetTileBold(items.tile, true);
+    const ModeItems* items = FindModeItems(mode);
+    if (!items) return;
+    CheckAction(items->command, true);
+    if (items->tile) SetTileBold(items->tile, true);
 }
 
 void CMarvindDlg::SetMode(RadioMode mode, double f) {

@@ -1,5 +1,6 @@
 // The main dialog's construction, initialisation, shutdown, command dispatch, timers and the
 // reactions to the signal chain.
+#include "app/mode_items.h"
 #include "app/marvind_dlg.h"
 
 #include <QAction>
@@ -275,16 +276,9 @@ void CMarvindDlg::ConnectControls() {
     QObject::connect(ControlAs<QListWidget>(idc::kFreqList), &QListWidget::itemDoubleClicked, this,
                      [this] { OnFrequencyListDblClk(); });
 
-    const std::pair<int, RadioMode> tiles[] = {
-        {idc::kTileAm, RadioMode::Am},         {idc::kTileNfm, RadioMode::Nfm},
-        {idc::kTileWfm, RadioMode::Wfm},       {idc::kTileDmr, RadioMode::Dmr},
-        {idc::kTileTetra, RadioMode::Tetra},   {idc::kTilePocsag, RadioMode::Pocsag},
-        {idc::kTileAdsb, RadioMode::Adsb},     {idc::kTileNxdn48, RadioMode::Nxdn48},
-        {idc::kTileNxdn96, RadioMode::Nxdn96}, {idc::kTileDpmr, RadioMode::Dpmr}};
-    for (const auto& [id, mode] : tiles) {
-        const bool showsList = mode == RadioMode::Dmr || mode == RadioMode::Tetra;
-        ControlAs<CModeTile>(id)->SetOnClick([this, mode = mode, showsList] { ModeCommand(mode, showsList); });
-    }
+    app::ForEachModeTile([this](const app::ModeItems& m) {
+        ControlAs<CModeTile>(m.tile)->SetOnClick([this, mode = m.mode, shows = m.tileShowsList] { ModeCommand(mode, shows); });
+    });
 
     auto* freq = ControlAs<CFreqEdit>(idc::kFrequency);
     freq->SetReceiver(this);
@@ -323,28 +317,28 @@ void CMarvindDlg::UpdateData(bool saveAndValidate) {
 // ---- lifecycle ----
 
 bool CMarvindDlg::OnInitDialog() {
-    // 1-3: controls from the members, the About command (made with the menu), the icon.
+    // Controls show the members' defaults until the settings arrive; the About command came with the menu.
     UpdateData(false);
     setWindowIcon(MakeIcon(icon::kApp));
-    // 4
+    // No source is open and the squelch is off until the saved settings say otherwise.
     chain_->SetSourceOpen(false);
     chain_->SetSquelch(false, -100);
-    // 5-6: the saved layout switches are overridden at every start.
+    // The saved layout switches are overridden at every start: waterfall and top panel shown, list
+    // and side panel hidden.
     LoadSettings();
     LoadFrequencyList();
     waterfallShown_ = true;
     listShown_ = false;
     sidePanelShown_ = false;
     topPanelShown_ = true;
-    // 7-8
+    // ADS-B needs the 2 MS/s rate; every other mode works at 1.024 MS/s.
     chain_->SetWorkingSampleRate(Mode() == RadioMode::Adsb ? kAdsbSampleRate : kDefaultSampleRate);
     setWindowTitle(QString::fromLatin1(kWindowTitle));
-    // 9: waterfall
     waterfall_->setWindowTitle(QStringLiteral("Waterfall"));
     waterfall_->setGeometry(0, 0, 100, 100);
     waterfall_->SetScale(kWaterfallScaleLowDb, kWaterfallScaleHighDb);
     waterfall_->show();
-    // 10: spectrum graph, and the waterfall over the same span
+    // The spectrum graph, and the waterfall over the same span.
     spectrum_->setWindowTitle(QStringLiteral("Spectrum"));
     spectrum_->setGeometry(0, 0, 400, 100);
     spectrum_->SetIdentifier(NS_GRAPH::kSpectrumGraphId);
@@ -353,24 +347,24 @@ bool CMarvindDlg::OnInitDialog() {
     spectrum_->show();
     waterfall_->SetRange(kSpectrumInitialLowMHz, kSpectrumInitialHighMHz);
     waterfall_->update();
-    // 11: time graph, hidden
+    // The time graph appears only with a loaded recording.
     timeGraph_->setWindowTitle(QStringLiteral("Spectrum"));
     timeGraph_->setGeometry(0, 0, 400, 100);
     timeGraph_->SetIdentifier(NS_GRAPH::kTimeGraphId);
     timeGraph_->SetYRange(-kTimeGraphYLimit, kTimeGraphYLimit);
     timeGraph_->SetXRange(0.0, kTimeGraphXMaximum);
     timeGraph_->hide();
-    // 12: the scatter window is not built yet (its own piece of work).
-    // 13: the lists were made with the dialog; only the DMR list is shown, with no room yet.
+    // The lists were made with the dialog; only the DMR list is shown, and it gets no room until the
+    // list area is opened.
     for (QTableWidget* list : lists_) list->hide();
     Control(idc::kStanagText)->hide();
-    List(ModeList::Dmr)->show();
-    // 14-15
+    List(ResultList::Dmr)->show();
     m_gainLabel = QStringLiteral("Gain");
     UpdateData(false);
     SetButtonIcon(*ControlAs<QPushButton>(idc::kPlay), icon::kStop);
     SetButtonIcon(*ControlAs<QPushButton>(idc::kMute), icon::kSound);
-    // 16: the decoders, once, before any worker thread runs.
+    // The decoders are initialised once, before any worker thread runs: the speech library keeps
+    // one process-wide state.
     tetraDecoder_.Init();
     decoders_.tetra = &tetraDecoder_;
     chain_->SetDecoders(decoders_);
@@ -380,8 +374,8 @@ bool CMarvindDlg::OnInitDialog() {
             return std::nullopt;
         };
     }
-    // 17: sound devices (the device numbers of the loaded selections go to the chain at once, so
-    // that a sound-card source opened in step 18 uses them).
+    // Sound devices: the device numbers of the loaded selections go to the chain at once, so that a
+    // sound-card source opened just below uses them.
     ListSoundDevices();
     auto* input = ControlAs<QComboBox>(idc::kInputDevice);
     auto* output = ControlAs<QComboBox>(idc::kOutputDevice);
@@ -389,11 +383,11 @@ bool CMarvindDlg::OnInitDialog() {
     ui::SelectComboIndex(*output, audioOutputIndex_);
     chain_->SetSoundInputDevice(DeviceOfCombo(*input));
     chain_->SetOutputDevice(DeviceOfCombo(*output));
-    // 18
+    // Opening the saved source starts decoding when it succeeds.
     const SourceType source = Source();
     OpenSource(source);
     ShowSourcePanel(source);
-    // 19: the saved gain position and the RTL-SDR settings.
+    // The saved gain position and the RTL-SDR settings, once the stick is open.
     if (source == SourceType::RtlSdr) {
         auto* gain = ControlAs<QSlider>(idc::kGainSlider);
         const QSignalBlocker block(gain);
@@ -401,36 +395,30 @@ bool CMarvindDlg::OnInitDialog() {
         chain_->Stream().SetTunerGain(settings_.tunerGainTenthsDb);
         chain_->Stream().SetFreqCorrection(settings_.ppmCorrection);
     }
-    // 20
     setGeometry(kInitialX, kInitialY, kInitialWidth, kInitialHeight);
     showMaximized();
     UpdateData(false);
-    // 21-22: the call maps, the call-sign window and the decoders' audio outputs come with the
-    // decoders; the demodulation agent's front ends already write ring 4.
-    // 23
+    // Listing the devices may have moved the combo boxes: select the saved entries again.
     ui::SelectComboIndex(*input, audioInputIndex_);
     ui::SelectComboIndex(*output, audioOutputIndex_);
-    // 24
     ApplyFonts();
     stateColour_ = kStateColourIdle;
     ControlAs<CStateText>(idc::kSignalState)->SetColour(stateColour_);
-    // 25: the current mode, which starting decoding may already have replaced.
+    // The current mode, which starting decoding may already have replaced.
     SetFrequency(0.0);
     SetMode(Mode(), 0.0);
-    // 26
+    // The demodulation agent starts before the stream agent, so the first block finds it running.
     chain_->StartAgents();
-    // 28-29
     spectrum_->ShowChannelLines(false);
     spectrum_->RequestRepaint();
     ControlAs<QCheckBox>(idc::kWaterfallCheck)->setChecked(true);
-    // 30: a short window gets a frequency list that ends above its bottom edge.
+    // A short window gets a frequency list that ends above its bottom edge.
     if (frameGeometry().height() < kShortWindowHeight) {
         QWidget* list = Control(idc::kFreqList);
         const int bottom = frameGeometry().y() + frameGeometry().height();
         const int h = bottom - list->y() - kListBoxBottomGap;
         if (h > 0) list->setGeometry(list->x(), list->y(), list->width(), h);
     }
-    // 31
     Control(idc::kPlay)->setFocus();
     StartRefreshTimer();
     initialised_ = true;
@@ -479,6 +467,10 @@ void CMarvindDlg::OnSysCommand(int id) {
 }
 
 void CMarvindDlg::OnCommand(int id) {
+    if (const app::ModeItems* m = app::FindModeCommand(id)) {
+        ModeCommand(m->mode, m->commandShowsList);
+        return;
+    }
     switch (id) {
         case cmd::kRtlUsb:
             HideSourcePanel();
@@ -511,19 +503,6 @@ void CMarvindDlg::OnCommand(int id) {
             for (int other : {cmd::kRtlUsb, cmd::kNetworkReceiver, cmd::kWav}) CheckAction(other, false);
             HideSourcePanel();
             break;
-        case cmd::kAm: ModeCommand(RadioMode::Am, false); break;
-        case cmd::kNfm: ModeCommand(RadioMode::Nfm, false); break;
-        case cmd::kWfm: ModeCommand(RadioMode::Wfm, false); break;
-        case cmd::kTetra: ModeCommand(RadioMode::Tetra, true); break;
-        case cmd::kMpt1327: ModeCommand(RadioMode::Mpt1327, true); break;
-        case cmd::kDmr: ModeCommand(RadioMode::Dmr, true); break;
-        case cmd::kNxdn48: ModeCommand(RadioMode::Nxdn48, true); break;
-        case cmd::kNxdn96: ModeCommand(RadioMode::Nxdn96, true); break;
-        case cmd::kDpmr: ModeCommand(RadioMode::Dpmr, true); break;
-        case cmd::kAcars: ModeCommand(RadioMode::Acars, true); break;
-        case cmd::kAis: ModeCommand(RadioMode::Ais, false); break;
-        case cmd::kPocsag: ModeCommand(RadioMode::Pocsag, false); break;
-        case cmd::kAdsb: ModeCommand(RadioMode::Adsb, false); break;
         case cmd::kStanag4285: OnStanag4285(); break;
         case cmd::kStanagSettings: OnStanagSettings(); break;
         case cmd::kSoundSettings: OnSoundSettings(); break;

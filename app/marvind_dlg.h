@@ -22,6 +22,7 @@
 #include "app/graph_adapters.h"
 #include "app/pane_layout.h"
 #include "app/signal_state.h"
+#include "signal/core/mode_table.h"
 #include "decoders/tetra/tetra_decoder.h"
 #include "graph/graph_messages.h"
 #include "graph/spectrum_graph.h"
@@ -46,7 +47,7 @@ class CMarvindDlg : public QMainWindow,
                     public NS_GRAPH::IGraphMessageReceiver,
                     public IFreqEditReceiver {
 public:
-    static constexpr const char* kWindowTitle = "Marvind v1.7.0";
+    static constexpr const char* kWindowTitle = "Marvind v" MARVIND_VERSION;
     static constexpr int kInitialX = 200, kInitialY = 100, kInitialWidth = 1200, kInitialHeight = 700;
     static constexpr double kMinFrequencyMHz = 20.0;
     static constexpr double kMaxFrequencyMHz = 1800.0;
@@ -58,8 +59,8 @@ public:
     static constexpr int kSoundSettingsDeviceNames = 10;
     static constexpr const char* kWavFilter = "WAV Files (*.wav);;Wave Files (*.wav)";
 
-    // The six mode lists, in construction order.
-    enum class ModeList { Dmr, Tetra, Mpt, Acars, Pocsag, Adsb };
+    // The six mode lists, in construction order (the mode table's order of result lists).
+    using ModeList = ResultList;
 
     CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts ports = {}, QWidget* parent = nullptr);
     ~CMarvindDlg() override;
@@ -171,6 +172,8 @@ public:
     CWaterfall& Waterfall() { return *waterfall_; }
     NS_GRAPH::C2DTimeGraph& TimeGraph() { return *timeGraph_; }
     QTableWidget* List(ModeList which) const { return lists_[static_cast<std::size_t>(which)]; }
+    // The result list of a mode (its row in the mode table); null for a mode without one.
+    QTableWidget* ListOfMode(RadioMode mode) const;
     bool TimerActive(int id) const;
     bool SidePanelShown() const { return sidePanelShown_; }
     bool TopPanelShown() const { return topPanelShown_; }
@@ -231,7 +234,6 @@ private:
     void EnableAction(int id, bool enabled);
     void ApplySourceCapabilities(SourceType type);
     void ApplyReplacedModeIfAny();
-    QTableWidget* ListOfMode(RadioMode mode) const;
     // The device number kept in a sound combo's item; -1 without a selection.
     static int DeviceOfCombo(const class QComboBox& combo);
     double FrequencyTextMHz() const;

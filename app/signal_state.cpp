@@ -1,5 +1,7 @@
 #include "app/signal_state.h"
 
+#include "signal/core/mode_table.h"
+
 namespace app {
 
 SignalState ComputeSignalState(RadioMode mode, const std::optional<DecoderTexts>& texts) {
@@ -7,23 +9,14 @@ SignalState ComputeSignalState(RadioMode mode, const std::optional<DecoderTexts>
     bool sync = false;
     bool voice = false;
     if (texts) {
-        switch (mode) {
-            case RadioMode::Tetra:
-            case RadioMode::Mpt1327:
-            case RadioMode::Dmr:
-            case RadioMode::Nxdn48:
-            case RadioMode::Nxdn96:
-            case RadioMode::Dpmr:
-                out.syncText = texts->sync;
-                out.voiceText = texts->voice;
-                sync = texts->sync != "No Sync";
-                voice = texts->voice != "No Voice";
-                break;
-            case RadioMode::Acars:
-                out.syncText = texts->sync;
-                sync = texts->sync != "No Sync";
-                break;
-            default: break;
+        const StatusTexts kind = GetModeInfo(mode).statusTexts;
+        if (kind != StatusTexts::None) {
+            out.syncText = texts->sync;
+            sync = texts->sync != "No Sync";
+        }
+        if (kind == StatusTexts::SyncAndVoice) {
+            out.voiceText = texts->voice;
+            voice = texts->voice != "No Voice";
         }
     }
     out.colour = voice ? kStateColourVoice : sync ? kStateColourSync : kStateColourNoSync;

@@ -1,6 +1,7 @@
 #pragma once
 // An auto-reset event: Set() leaves one pending signal; the first wait that sees it consumes it.
-// Several Set() calls before a wait still count as one signal, like a Win32 auto-reset event.
+// Several Set() calls before a wait still count as one signal: a ring's "data available" tells a
+// reader that there is something to take, not how much.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +15,8 @@ public:
     AutoResetEvent(const AutoResetEvent&) = delete;
     AutoResetEvent& operator=(const AutoResetEvent&) = delete;
 
-    // Returns true; kept as bool so callers can report a failed signal as the Win32 code did.
+    // Always true: a signal cannot fail here, but the worker-thread base reports a false one, so
+    // the result stays part of the interface.
     bool Set();
     // Waits up to waitMs milliseconds (0: just test) for the signal; true when it was consumed.
     bool Wait(int waitMs);

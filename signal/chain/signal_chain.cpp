@@ -1,8 +1,5 @@
 #include "signal/chain/signal_chain.h"
 
-#include <chrono>
-#include <thread>
-
 #include "signal/core/mode_table.h"
 #include "signal/net/receiver_address.h"
 
@@ -112,14 +109,13 @@ int CSignalChain::OpenSource(SourceType type) {
 void CSignalChain::StartDecoding() {
     const SourceType source = CurrentSource();
     const RadioMode mode = CurrentMode();
-    if (source == SourceType::File && mode == RadioMode::Adsb) {
-        SetMode(RadioMode::Nfm);
-        view_.ModeReplaced(mode, RadioMode::Nfm);
-    } else if (source == SourceType::SoundCard &&
-               (mode == RadioMode::Adsb || mode == RadioMode::Am || mode == RadioMode::Nfm ||
-                mode == RadioMode::Wfm || mode == RadioMode::Tetra)) {
-        SetMode(RadioMode::Dmr);
-        view_.ModeReplaced(mode, RadioMode::Dmr);
+    const ModeInfo& info = GetModeInfo(mode);
+    if (source == SourceType::File && !info.fromFile) {
+        SetMode(kFileFallbackMode);
+        view_.ModeReplaced(mode, kFileFallbackMode);
+    } else if (source == SourceType::SoundCard && !info.fromSoundCard) {
+        SetMode(kSoundCardFallbackMode);
+        view_.ModeReplaced(mode, kSoundCardFallbackMode);
     }
     decod_.Create();
     graph_.Create();
@@ -201,7 +197,6 @@ void CSignalChain::ApplyMode(RadioMode mode) {
     ring1_.RequestReset();
     ring2_.RequestReset();
     ring3_.RequestReset();
-    ring3_.RequestReset();
     ring4_.RequestReset();
     audio_.SetRecordPrefix(GetModeName(mode));
     audio_.Create();
@@ -251,13 +246,11 @@ void CSignalChain::StartAgents() {
 }
 
 void CSignalChain::Shutdown() {
+    // Each agent ends its pass and leaves its loop; the join returns as soon as it has (an agent
+    // never started is not waited for).
     demod_.StopRunning();
-    while (demod_.started() && demod_.status() != platform::CAgent::Status::Done)
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     demod_.wait();
     stream_.ClearRunFlag();
-    while (stream_.started() && stream_.status() != platform::CAgent::Status::Done)
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     stream_.wait();
     spectrumLive_.store(false, std::memory_order_relaxed);
     audio_.Destroy();

@@ -29,6 +29,9 @@ public:
     static constexpr double kMinTetraSampleRate = 192000.0;
     // The working sample rate of the file source before a file was opened.
     static constexpr double kFileRateBeforeAnyFile = 640000.0;
+    // What starting decoding plays instead of a mode the source cannot serve.
+    static constexpr RadioMode kFileFallbackMode = RadioMode::Nfm;
+    static constexpr RadioMode kSoundCardFallbackMode = RadioMode::Dmr;
     static constexpr const char* kMsgNoRtlDevice = "No RTL Device Found!";
     static constexpr const char* kMsgSelectWav = "Select .wav File To Play!";
 

@@ -28,6 +28,13 @@ enum class DecoderRing : int {
     Demod,      // ring 3: demodulated samples as doubles
 };
 
+// The decoder status texts a mode shows as its signal state.
+enum class StatusTexts : int {
+    None,          // no decoder texts
+    Sync,          // one status text ("Sync Data" or "No Sync")
+    SyncAndVoice,  // a sync text and a voice text ("No Sync", "No Voice" while nothing is received)
+};
+
 // The main window's result list of a mode.
 enum class ResultList : int { None = -1, Dmr = 0, Tetra, Mpt, Acars, Pocsag, Adsb };
 inline constexpr int kResultListCount = 6;
@@ -47,6 +54,11 @@ struct ModeInfo {
     int audioValues;           // floats per ring-4 block the mode writes; 0 for none
     // The sound card feeds the mode's decoder (or audio) directly: no front end is set up then.
     bool soundCardBypass;
+    // Whether the file source and the sound-card source can serve the mode; starting decoding on a
+    // source that cannot replaces the mode (file: NFM, sound card: DMR).
+    bool fromFile;
+    bool fromSoundCard;
+    StatusTexts statusTexts;
     ResultList list;
     const char* tileText;      // the mode tile's face; null for a mode without a tile
 };

@@ -29,6 +29,52 @@ TEST(ModeTables, EveryModeHasItsNameWidthAndAudioRate) {
     }
 }
 
+TEST(ModeTables, EveryModeRunsItsOwnDemodulationStepAndDecodeWork) {
+    using M = RadioMode;
+    using S = DemodStepType;
+    using W = DecodeWorkType;
+    struct Row {
+        M mode;
+        S step;
+        W work;
+    } rows[] = {
+        {M::NoMode, S::Idle, W::Idle},         {M::Am, S::Am, W::Idle},
+        {M::Nfm, S::Nfm, W::Idle},             {M::Wfm, S::Wfm, W::Idle},
+        {M::Tetra, S::Tetra, W::Tetra},        {M::Mpt1327, S::Mpt1327, W::Mpt1327},
+        {M::Dmr, S::DmrFamily, W::Dmr},        {M::Nxdn48, S::DmrFamily, W::Nxdn48},
+        {M::Nxdn96, S::DmrFamily, W::Nxdn96},  {M::Dpmr, S::DmrFamily, W::Dpmr},
+        {M::Acars, S::Acars, W::Acars},        {M::Ais, S::Ais, W::Idle},
+        {M::Stanag4285, S::Idle, W::Stanag4285}, {M::Pocsag, S::Pocsag, W::Pocsag},
+        {M::Adsb, S::Adsb, W::Idle},
+    };
+    for (const Row& r : rows) {
+        const ModeInfo& info = GetModeInfo(r.mode);
+        EXPECT_EQ(info.mode, r.mode);
+        EXPECT_EQ(info.demodStep, r.step) << info.name;
+        EXPECT_EQ(info.decodeWork, r.work) << info.name;
+    }
+    // A value outside the enumeration reads as the no-mode row.
+    EXPECT_EQ(GetModeInfo(99).mode, RadioMode::NoMode);
+    EXPECT_EQ(GetModeInfo(-1).mode, RadioMode::NoMode);
+}
+
+TEST(ModeTables, RowsAgreeWithThemselves) {
+    for (const ModeInfo* row = ModeTableBegin(); row != ModeTableEnd(); ++row) {
+        SCOPED_TRACE(row->name);
+        // A decoder on the decode thread reads a ring, and the ring's block size is known.
+        const bool decodes = row->decodeWork != DecodeWorkType::Idle && row->decodeWork != DecodeWorkType::Stanag4285;
+        if (decodes) {
+            EXPECT_NE(row->decoderRing, DecoderRing::None);
+        }
+        EXPECT_EQ(row->decoderRing == DecoderRing::None, row->decoderValues == 0);
+        // Every front end but the raw ADS-B path is set up from a DemodParams block.
+        const bool fromParams = row->frontEnd != FrontEndKind::None && row->frontEnd != FrontEndKind::RawAdsb;
+        EXPECT_EQ(fromParams, row->bandwidthHz > 0.0);
+        EXPECT_EQ(fromParams, MakeDemodParams(row->mode, {145.0, 145.0, 144.488, 145.512}, 1024000.0).valid);
+        EXPECT_EQ(IsDmrFamily(row->mode), row->demodStep == DemodStepType::DmrFamily);
+    }
+}
+
 TEST(Enumerations, KeepTheirStoredNumbers) {
     EXPECT_EQ(static_cast<int>(RadioMode::Adsb), 14);
     EXPECT_EQ(static_cast<int>(SourceType::SoundCard), 4);
