@@ -95,7 +95,6 @@ public:
     CBlockRing& RawIqRing() override { return ring1_; }
     ISpectrumInput* SpectrumInput() override;
     ITimePreview& TimePreview() override { return view_.TimePreview(); }
-    void SetDemodBlockLength(int) override {}
     void SetTunerGainTable(const int* gains, int count, int position) override;
     void SetFileInfoText(FileInfoField field, const std::string& text) override;
     void ShowMessage(const std::string& text) override { view_.ShowMessage(text); }

@@ -1,5 +1,7 @@
 #include "signal/sources/sample_conversion.h"
 
+#include <algorithm>
+
 namespace sources {
 
 CSampleTable::CSampleTable() {
@@ -39,6 +41,34 @@ void ConvertS16Scaled(const std::uint16_t* in, std::size_t count, float* out) {
 
 void ConvertS16Raw(const std::int16_t* in, std::size_t count, float* out) {
     for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<float>(in[k]);
+}
+
+void RtlBlockToRing(const CSampleTable& table, CDcBlocker& dc, const std::uint8_t* bytes, bool rawMagnitudes,
+                    float* out) {
+    if (rawMagnitudes) {
+        ConvertU8Raw(bytes, kBlockValues, out);
+        return;
+    }
+    ConvertU8(table, bytes, kBlockValues, out);
+    dc.Process(out, kBlockPairs);
+}
+
+void FileHalfToRing(const CSampleTable& table, CDcBlocker& dc, const std::uint16_t* words, bool eightBit,
+                    float* out) {
+    if (eightBit) {
+        ConvertWidenedU8(table, words, kBlockValues, out);
+    } else {
+        ConvertS16Scaled(words, kBlockValues, out);
+    }
+    dc.Process(out, kBlockPairs);
+}
+
+void NetBlockToRing(const std::int16_t* values, float* out) { ConvertS16Raw(values, kBlockValues, out); }
+
+void SoundBlockToRing(const float* samples, std::size_t count, float* out) {
+    const std::size_t n = std::min(count, kBlockValues);
+    std::copy(samples, samples + n, out);
+    std::fill(out + n, out + kBlockValues, 0.0f);
 }
 
 }  // namespace sources

@@ -1,6 +1,6 @@
 #pragma once
-// The pure arithmetic of the stream agent: source samples to ring-1 floats, and the DC blocker.
-// No thread, lock or buffer of its own: callers pass the blocks.
+// The pure arithmetic of the stream agent: source samples to ring-1 floats, the DC blocker, and each
+// source's raw block as a ring-1 block. No thread, lock or buffer of its own: callers pass the blocks.
 
 #include <array>
 #include <cstddef>
@@ -50,5 +50,20 @@ void ConvertWidenedU8(const CSampleTable& table, const std::uint16_t* in, std::s
 void ConvertS16Scaled(const std::uint16_t* in, std::size_t count, float* out);
 // Signed 16-bit values unscaled (the network receiver).
 void ConvertS16Raw(const std::int16_t* in, std::size_t count, float* out);
+
+// Each source's raw block as one ring-1 block of kBlockValues floats.
+// An RTL-SDR read of kBlockValues bytes: through the table and the DC blocker, or, for the ADS-B
+// decoder, which works on the raw magnitudes, as the byte values 0..255 without DC removal.
+void RtlBlockToRing(const CSampleTable& table, CDcBlocker& dc, const std::uint8_t* bytes, bool rawMagnitudes,
+                    float* out);
+// Half a file read (kBlockValues words): an 8-bit file's words through the table, a 16-bit file's
+// scaled by 2^-15; then the DC blocker.
+void FileHalfToRing(const CSampleTable& table, CDcBlocker& dc, const std::uint16_t* words, bool eightBit,
+                    float* out);
+// A network block of kBlockValues int16 values, unscaled and without DC removal.
+void NetBlockToRing(const std::int16_t* values, float* out);
+// A captured sound-card block of `count` (at most kBlockValues) mono samples in the first positions;
+// the rest of the block is 0.
+void SoundBlockToRing(const float* samples, std::size_t count, float* out);
 
 }  // namespace sources

@@ -10,6 +10,7 @@
 // holds it through Lock(). Messages for the user are queued and shown only once the lock is released.
 
 #include <atomic>
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <mutex>
@@ -21,45 +22,44 @@
 #include "platform/fair_mutex.h"
 #include "signal/audio/audio_stream.h"
 #include "signal/net/net_receiver.h"
+#include "signal/sources/file_source.h"
 #include "signal/sources/if_recording.h"
+#include "signal/sources/net_source.h"
 #include "signal/sources/rtl_device.h"
+#include "signal/sources/rtl_source.h"
 #include "signal/sources/sample_conversion.h"
+#include "signal/sources/sound_source.h"
 #include "signal/sources/stream_owner.h"
+#include "signal/sources/wave_file_info.h"
 #include "signal/sources/wave_player.h"
-
-struct StreamAgentPorts {
-    int receiverTcpPort = CNetReceiver::kDefaultTcpPort;
-    int receiverUdpPort = NS_SOCKET::CSocketComm::kDefaultUdpPort;
-};
 
 class CStreamAgent : public platform::CAgent {
 public:
-    static constexpr int kIdleSleepMs = 20;          // state 0, and the pass without a source
-    static constexpr int kSoundIdleSleepMs = 5;      // a sound-card pass with nothing captured
-    static constexpr int kFailedReadSleepMs = 5;     // a device or file that fails to read
-    static constexpr int kRtlSettleMs = 500;         // after setting the device's sample rate
-    static constexpr int kRtlBlockBytes = 32768;     // one device read: 16,384 I/Q byte pairs
-    static constexpr int kSoundBlockValues = 4096;   // one captured sound-card block
-    static constexpr int kFileRate = 1024000;        // the only rate a file may have
+    static constexpr int kIdleSleepMs = 20;  // state 0, and the pass without a source
+    // The sources' own figures, also offered under the agent's names.
+    static constexpr int kSoundIdleSleepMs = CSoundSource::kIdleSleepMs;
+    static constexpr int kFailedReadSleepMs = IBlockSource::kFailedReadSleepMs;
+    static constexpr int kRtlSettleMs = CRtlSource::kSettleMs;
+    static constexpr int kRtlBlockBytes = CRtlSource::kBlockBytes;
+    static constexpr int kSoundBlockValues = CSoundSource::kBlockValues;
+    static constexpr int kFileRate = sources::kFileRate;
     static constexpr std::size_t kFileReadValues = CWavePlayer::kReadValues;
-    static constexpr std::size_t kNetBlockValues = NS_SOCKET::CSocketManager::kBlockValues;
-    // The working sample rate of the network source per bandwidth index.
-    static constexpr int kNetRate500k = 640000;
-    static constexpr int kNetRate1M = 1280000;
-    static constexpr int kNetRateOther = 500000;
+    static constexpr std::size_t kNetBlockValues = CNetSource::kBlockValues;
+    static constexpr int kNetRate500k = CNetSource::kRate500k;
+    static constexpr int kNetRate1M = CNetSource::kRate1M;
+    static constexpr int kNetRateOther = CNetSource::kRateOther;
 
     // Texts shown to the user.
-    static constexpr const char* kMsgNoFile = "No File Selected!";
-    static constexpr const char* kMsgRate = "SymbolRate %d Not Supported.\r\n(only 1024000 supported)";
-    static constexpr const char* kMsgBits = "only 8 or 16 bits Sample is allowed!)";
-    static constexpr const char* kMsgTooShort =
-        "The file is too short to play: it must hold at least 65536 sample values.";
-    static constexpr const char* kMsgTooLarge = "The file is too large to play: at most 2 GB of sample data.";
+    static constexpr const char* kMsgNoFile = sources::kMsgNoFile;
+    static constexpr const char* kMsgRate = sources::kMsgRate;
+    static constexpr const char* kMsgBits = sources::kMsgBits;
+    static constexpr const char* kMsgTooShort = sources::kMsgTooShort;
+    static constexpr const char* kMsgTooLarge = sources::kMsgTooLarge;
 
     CStreamAgent(IStreamAgentOwner& owner, IRtlDevice& rtl, StreamAgentPorts ports = {});
     ~CStreamAgent() override;
 
-    // Opens a source: 1 when open, else 0. Sets the demodulation agent's block length first.
+    // Opens a source: 1 when open, else 0.
     int OpenSource(SourceType type);
     // Closes whatever is open; returns 1.
     int CloseSource();
@@ -81,13 +81,13 @@ public:
     // RTL-SDR settings: recorded, and applied at once when a device is open.
     void SetTunerGain(int tenthsDb);
     void SetFreqCorrection(int ppm);
-    int TunerGain() const { return tunerGain_.load(); }
-    int FreqCorrection() const { return freqCorrection_.load(); }
+    int TunerGain() const { return rtl_.TunerGain(); }
+    int FreqCorrection() const { return rtl_.FreqCorrection(); }
     // The device's sample rate (the ADS-B rate switch); nothing without a device.
     void SetRtlSampleRate(int hz);
 
     // The file source: a seek (fraction 0..1, takes effect at the next read) and a rewind.
-    void SeekFile(double fraction) { player_.SetPosition(fraction); }
+    void SeekFile(double fraction) { file_.Player().SetPosition(fraction); }
     void RewindFile();
     // The network receiver's bandwidth index and attenuation (dB), under the agent lock.
     void SetNetBandwidth(int index);
@@ -102,9 +102,9 @@ public:
     // One pass of the run loop; true when it produced a block (pushed or dropped).
     bool ReadSourceBlock();
 
-    CWavePlayer& Player() { return player_; }
-    CNetReceiver& NetReceiver() { return net_; }
-    CMAudio& SoundInput() { return soundInput_; }
+    CWavePlayer& Player() { return file_.Player(); }
+    CNetReceiver& NetReceiver() { return net_.Receiver(); }
+    CMAudio& SoundInput() { return sound_.Input(); }
     // The clock that names IF recordings; tests replace it.
     void SetRecordingClock(std::function<std::time_t()> clock) { recordingClock_ = std::move(clock); }
 
@@ -114,44 +114,31 @@ protected:
 private:
     class Guard;
     bool HoldsLock() const { return holder_.load() == std::this_thread::get_id(); }
-    void QueueMessage(std::string text);
+    // Keeps messages for DeliverMessages.
+    void QueueMessages(const std::vector<std::string>& texts);
 
-    bool OpenRtlDevice();
-    int OpenRtlSource();
-    int OpenNetSource();
-    int OpenSoundSource();
-
+    // The source of the given type; null for none.
+    IBlockSource* SourceFor(SourceType type);
     bool PassNoSource();
-    bool PassRtl();
-    bool PassFile();
-    bool PassNet();
-    bool PassSound();
+    bool PassFrom(IBlockSource& source);
     void Push();
 
     IStreamAgentOwner& owner_;
-    IRtlDevice& rtl_;
-    StreamAgentPorts ports_;
     platform::FairMutex lock_;
     std::atomic<std::thread::id> holder_{};
     std::atomic<bool> runFlag_{true};
     std::atomic<int> state_{0};
-    std::atomic<int> tunerGain_{0};
-    std::atomic<int> freqCorrection_{0};
 
-    CWavePlayer player_;
-    CNetReceiver net_;
-    CMAudio soundInput_;
+    CRtlSource rtl_;
+    CFileSource file_;
+    CNetSource net_;
+    CSoundSource sound_;
     CIfRecording recording_;
     std::function<std::time_t()> recordingClock_;
 
     const sources::CSampleTable table_;
     sources::CDcBlocker dc_;
-
-    // Work buffers, allocated once.
-    std::vector<std::uint8_t> rtlRaw_;
-    std::vector<std::uint16_t> fileRaw_;
-    std::vector<std::int16_t> netRaw_;
-    std::vector<float> soundRaw_;
+    // The ring-1 block of the pass, allocated once.
     std::vector<float> out_;
 
     std::mutex messagesMutex_;

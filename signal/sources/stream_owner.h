@@ -67,8 +67,6 @@ public:
     virtual ISpectrumInput* SpectrumInput() = 0;
     virtual ITimePreview& TimePreview() = 0;
 
-    // The demodulation agent's block length in values (set when a source opens).
-    virtual void SetDemodBlockLength(int values) = 0;
     // The tuner-gain table of an opened RTL-SDR: `gains` holds kTunerGainSlots entries (-1 after the
     // last valid one), count the valid ones; the gain slider becomes 0..count-1 at `position`.
     virtual void SetTunerGainTable(const int* gains, int count, int position) = 0;

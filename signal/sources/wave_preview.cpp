@@ -33,4 +33,15 @@ WavePreview BuildWavePreview(const CWave& wave, std::uint64_t valueCount) {
     return p;
 }
 
+bool DrawWavePreview(ITimePreview& graph, const CWave& wave, std::uint64_t valueCount) {
+    const WavePreview preview = BuildWavePreview(wave, valueCount);
+    if (preview.points.empty()) return false;
+    const int n = static_cast<int>(preview.points.size());
+    graph.SetPointCount(n, true);
+    graph.SetData(preview.points.data(), 0, n);
+    graph.SetYRange(preview.low, preview.high);
+    if (graph.TakeRepaintRequest()) graph.Invalidate();
+    return true;
+}
+
 }  // namespace sources

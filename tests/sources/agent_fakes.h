@@ -66,7 +66,6 @@ public:
     CBlockRing& RawIqRing() override { return ring; }
     ISpectrumInput* SpectrumInput() override { return spectrumOn ? &spectrum : nullptr; }
     ITimePreview& TimePreview() override { return preview; }
-    void SetDemodBlockLength(int values) override { demodBlockLength = values; }
     void SetTunerGainTable(const int* gains, int count, int position) override {
         gainTable.assign(gains, gains + kTunerGainSlots);
         gainCount = count;
@@ -98,7 +97,6 @@ public:
     bool spectrumOn = true;
     RecordingSpectrum spectrum;
     RecordingTimePreview preview;
-    int demodBlockLength = 0;
     std::vector<int> gainTable;
     int gainCount = -1;
     int gainPosition = -1;

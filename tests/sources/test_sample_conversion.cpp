@@ -1,8 +1,9 @@
-// Source samples to ring-1 floats, and the DC blocker.
+// Source samples to ring-1 floats, the DC blocker, and each source's block as a ring-1 block.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "signal/sources/sample_conversion.h"
@@ -85,4 +86,54 @@ TEST(DcBlocker, TracksIAndQSeparatelyAndResets) {
     float zero[2] = {0.0f, 0.0f};
     dc.Process(zero, 1);
     EXPECT_EQ(zero[0], 0.0f);
+}
+
+// Each source's raw block as one ring-1 block: which conversion it takes, and whether the DC
+// blocker runs (its means move only when it does).
+TEST(SourceBlockConversion, EachSourceTakesItsOwnPath) {
+    const CSampleTable table;
+    constexpr float kAfterOneDcStep = 1.0f - 1e-5f;  // 1.0 less the first mean update
+    struct Row {
+        const char* name;
+        std::function<void(CDcBlocker&, float*)> convert;
+        float first;
+        bool dcRuns;
+    };
+    const std::vector<std::uint8_t> bytes255(kBlockValues, 255);
+    const std::vector<std::uint16_t> words255(kBlockValues, 255);
+    const std::vector<std::uint16_t> words16384(kBlockValues, 16384);
+    const std::vector<std::int16_t> net(kBlockValues, -5);
+    const std::vector<Row> rows = {
+        {"RTL-SDR through the table", [&](CDcBlocker& dc, float* o) { RtlBlockToRing(table, dc, bytes255.data(), false, o); },
+         kAfterOneDcStep, true},
+        {"RTL-SDR raw magnitudes", [&](CDcBlocker& dc, float* o) { RtlBlockToRing(table, dc, bytes255.data(), true, o); },
+         255.0f, false},
+        {"8-bit file", [&](CDcBlocker& dc, float* o) { FileHalfToRing(table, dc, words255.data(), true, o); },
+         kAfterOneDcStep, true},
+        {"16-bit file", [&](CDcBlocker& dc, float* o) { FileHalfToRing(table, dc, words16384.data(), false, o); },
+         0.5f - 0.5e-5f, true},
+        {"network", [&](CDcBlocker&, float* o) { NetBlockToRing(net.data(), o); }, -5.0f, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CDcBlocker dc;
+        std::vector<float> out(kBlockValues, 99.0f);
+        r.convert(dc, out.data());
+        EXPECT_FLOAT_EQ(out[0], r.first);
+        EXPECT_FLOAT_EQ(out[1], r.first);
+        EXPECT_NE(out.back(), 99.0f);  // the whole block is written
+        EXPECT_EQ(dc.MeanI() != 0.0, r.dcRuns);
+    }
+}
+
+TEST(SourceBlockConversion, SoundBlockFillsTheStartAndZeroesTheRest) {
+    std::vector<float> samples(4096);
+    for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = 0.25f + static_cast<float>(k);
+    std::vector<float> out(kBlockValues, 99.0f);
+    SoundBlockToRing(samples.data(), samples.size(), out.data());
+    for (std::size_t k = 0; k < kBlockValues; ++k) ASSERT_EQ(out[k], k < samples.size() ? samples[k] : 0.0f) << k;
+    // A block longer than ring 1 is cut to it.
+    std::vector<float> longer(kBlockValues + 10, 7.0f);
+    SoundBlockToRing(longer.data(), longer.size(), out.data());
+    EXPECT_EQ(out.back(), 7.0f);
 }

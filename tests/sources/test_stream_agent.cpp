@@ -154,7 +154,6 @@ TEST(StreamAgentOpen, RtlDeviceOpensWithRateGainsAndCorrection) {
                                                "get rate", "reset",         "rate 2000000", "gains",
                                                "gain mode 1", "gain 270",   "ppm -3"};
     EXPECT_EQ(rig.rtl.calls, expected);
-    EXPECT_EQ(rig.owner.demodBlockLength, 32768);
     EXPECT_EQ(rig.owner.gainCount, 5);
     EXPECT_EQ(rig.owner.gainPosition, 3);
     ASSERT_EQ(rig.owner.gainTable.size(), 100u);
@@ -270,6 +269,17 @@ TEST(StreamAgentFile, MissingFileSaysNoFileSelected) {
     EXPECT_EQ(rig.owner.info[0], "---");
     EXPECT_EQ(rig.owner.info[1], "---");
     EXPECT_EQ(rig.owner.info[2], "---");
+}
+
+TEST(StreamAgentFile, FileAboveTheDataCapSaysTooLarge) {
+    TempDir dir;
+    AgentRig rig;
+    rig.owner.path = dir.Write("big.wav", SimpleWave(1024000, 8, Bytes(70000, 128)));
+    rig.agent.Player().SetMaxDataBytes(69999);
+    EXPECT_EQ(rig.agent.OpenSource(SourceType::File), 0);
+    EXPECT_EQ(rig.owner.messages, std::vector<std::string>{CStreamAgent::kMsgTooLarge});
+    EXPECT_EQ(rig.owner.info[0], "---");
+    EXPECT_FALSE(rig.agent.Player().IsOpen());
 }
 
 TEST(StreamAgentFile, InfoTextsShowRateBitsAndDuration) {
