@@ -8,7 +8,8 @@ namespace {
 constexpr auto kRewindPause = std::chrono::milliseconds(1);
 }  // namespace
 
-CWavePlayer::CWavePlayer() : clock_([] { return Clock::now(); }) {}
+CWavePlayer::CWavePlayer()
+    : clock_([] { return Clock::now(); }), sleepUntil_([](Clock::time_point t) { std::this_thread::sleep_until(t); }) {}
 
 WaveLoadStatus CWavePlayer::Open(const std::string& path) {
     Close();
@@ -34,7 +35,7 @@ bool CWavePlayer::ReadBlock(std::uint16_t* raw) {
     // A seek may leave the position at or past the end; both rewind like a short tail.
     if (pos >= valueCount_ || valueCount_ - pos < kReadValues) {
         if (!loop_) return false;
-        std::this_thread::sleep_for(kRewindPause);
+        sleepUntil_(clock_() + kRewindPause);
         pos = 0;
         position_.store(0);
     }
@@ -57,13 +58,13 @@ void CWavePlayer::Pace() {
         return;
     }
     // Each block leaves one block duration after the previous deadline, not after the previous
-    // return, so the time spent reading, rewinding or being preempted does not add up to drift.
-    // A pass that falls more than a block behind (a stall, a pause of the agent) starts afresh
-    // instead of hurrying through the backlog.
+    // return, so the time spent reading, rewinding, or waking up a little late does not add up to
+    // drift. A pass that falls more than a block behind (a stall, a pause of the agent) starts
+    // afresh instead of hurrying through the backlog.
     const auto wait = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
     const Clock::time_point deadline = stamp_ + wait;
-    Clock::time_point now = clock_();
-    while (now < deadline) now = clock_();
+    sleepUntil_(deadline);
+    const Clock::time_point now = clock_();
     stamp_ = now - deadline > wait ? now : deadline;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // CWavePlayer: the file source. Hands out the loaded recording in reads of 65,536 values (32,768
-// complex samples), rewinds at the end, and paces the reads to real time by spinning on a steady
-// clock (a sleep's granularity would make the blocks drift).
+// complex samples), rewinds at the end, and paces the reads to real time: after each read the
+// calling thread sleeps until the block's deadline on a steady clock. The deadlines form a fixed
+// grid one block duration apart, so the time a pass spends reading or being woken late does not
+// add up to drift.
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +18,8 @@ class CWavePlayer {
 public:
     using Clock = std::chrono::steady_clock;
     using ClockFn = std::function<Clock::time_point()>;
+    // Returns once the clock has reached the time point.
+    using SleepUntilFn = std::function<void(Clock::time_point)>;
 
     // Values per read: 32,768 I/Q pairs.
     static constexpr std::size_t kReadValues = 65536;
@@ -30,9 +34,9 @@ public:
     void Close();
 
     // Fills raw with 65,536 words from the position and advances it, rewinding first when fewer
-    // than 65,536 values remain; then waits until one read's duration has passed since the previous
-    // read. False, with raw untouched and no wait, when nothing is open or the file holds less than
-    // one read.
+    // than 65,536 values remain; then sleeps until one read's duration has passed since the previous
+    // read's deadline. False, with raw untouched and no wait, when nothing is open or the file holds
+    // less than one read.
     bool ReadBlock(std::uint16_t* raw);
 
     // A seek: fraction x of the file (outside 0..1 counts as 0), moved up to an I value.
@@ -50,8 +54,11 @@ public:
     // Milliseconds between reads at the current rate (0 when the rate is not positive).
     double PaceMs() const { return sampleRate_ > 0 ? kPaceMsTimesRate / sampleRate_ : 0.0; }
 
-    // The clock that paces the reads; tests replace it.
-    void SetClock(ClockFn clock) { clock_ = std::move(clock); }
+    // The clock that paces the reads and the sleep on it; tests replace both together.
+    void SetClock(ClockFn clock, SleepUntilFn sleepUntil) {
+        clock_ = std::move(clock);
+        sleepUntil_ = std::move(sleepUntil);
+    }
     // The cap on sample data of Open; tests lower it.
     void SetMaxDataBytes(std::uint64_t bytes) { maxDataBytes_ = bytes; }
 
@@ -68,5 +75,6 @@ private:
     bool stamped_ = false;
     Clock::time_point stamp_{};
     ClockFn clock_;
+    SleepUntilFn sleepUntil_;
     std::uint64_t maxDataBytes_ = CWave::kMaxDataBytes;
 };

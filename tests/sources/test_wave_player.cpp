@@ -21,16 +21,28 @@ std::string WriteRamp8(const TempDir& dir, std::size_t n, std::uint32_t rate = 1
     return dir.Write("ramp.wav", SimpleWave(rate, 8, Samples8(n, [](std::size_t k) { return k % 251; })));
 }
 
-// A clock that advances 0.25 ms each time it is read, so pacing needs no real waiting.
+// A clock that advances 0.25 ms each time it is read, and a sleep on it that moves it on to the
+// time asked for, so pacing needs no real waiting. It counts its reads and keeps the sleeps' ends.
 struct SteppingClock {
     steady_clock::time_point now{};
-    CWavePlayer::ClockFn Fn() {
-        return [this] {
-            now += std::chrono::microseconds(250);
-            return now;
-        };
+    int reads = 0;
+    std::vector<steady_clock::time_point> sleeps;
+
+    void Install(CWavePlayer& player) {
+        player.SetClock(
+            [this] {
+                ++reads;
+                now += std::chrono::microseconds(250);
+                return now;
+            },
+            [this](steady_clock::time_point until) {
+                sleeps.push_back(until);
+                if (now < until) now = until;
+            });
     }
 };
+
+double Ms(steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
 
@@ -41,7 +53,7 @@ TEST(WavePlayer, PlaysWholeReadsThenRewinds) {
         TempDir dir;
         SteppingClock clock;
         CWavePlayer player;
-        player.SetClock(clock.Fn());
+        clock.Install(player);
         ASSERT_EQ(player.Open(WriteRamp8(dir, r.values)), WaveLoadStatus::Ok);
         EXPECT_EQ(player.ValueCount(), r.values);
         EXPECT_TRUE(player.Loop());
@@ -62,7 +74,7 @@ TEST(WavePlayer, SixteenBitReadsKeepTheWordPattern) {
     TempDir dir;
     SteppingClock clock;
     CWavePlayer player;
-    player.SetClock(clock.Fn());
+    clock.Install(player);
     const std::string path =
         dir.Write("s16.wav", SimpleWave(1024000, 16, Samples16(kRead, [](std::size_t k) { return 0x8000 + k; })));
     ASSERT_EQ(player.Open(path), WaveLoadStatus::Ok);
@@ -114,7 +126,7 @@ TEST(WavePlayer, SeekAtOrPastTheEndRewindsWithoutOverRead) {
     TempDir dir;
     SteppingClock clock;
     CWavePlayer player;
-    player.SetClock(clock.Fn());
+    clock.Install(player);
     ASSERT_EQ(player.Open(WriteRamp8(dir, 2 * kRead + 1)), WaveLoadStatus::Ok);
     player.SetPosition(1.0);  // odd count: one past the end
     EXPECT_GT(player.Position(), player.ValueCount());
@@ -135,7 +147,7 @@ TEST(WavePlayer, PacesReadsToTheSampleRate) {
         TempDir dir;
         SteppingClock clock;
         CWavePlayer player;
-        player.SetClock(clock.Fn());
+        clock.Install(player);
         ASSERT_EQ(player.Open(WriteRamp8(dir, 2 * kRead, r.rate)), WaveLoadStatus::Ok);
         EXPECT_DOUBLE_EQ(player.PaceMs(), r.ms);
         std::vector<std::uint16_t> raw(kRead);
@@ -145,7 +157,7 @@ TEST(WavePlayer, PacesReadsToTheSampleRate) {
             done.push_back(clock.now);
         }
         for (std::size_t i = 1; i < done.size(); ++i) {
-            const double gap = std::chrono::duration<double, std::milli>(done[i] - done[i - 1]).count();
+            const double gap = Ms(done[i] - done[i - 1]);
             EXPECT_GE(gap, r.ms);
             EXPECT_LE(gap, r.ms + 1.0);
         }
@@ -159,25 +171,73 @@ TEST(WavePlayer, PacingKeepsToTheGridAndRestartsAfterAStall) {
     TempDir dir;
     SteppingClock clock;
     CWavePlayer player;
-    player.SetClock(clock.Fn());
+    clock.Install(player);
     ASSERT_EQ(player.Open(WriteRamp8(dir, 2 * kRead)), WaveLoadStatus::Ok);
     std::vector<std::uint16_t> raw(kRead);
     ASSERT_TRUE(player.ReadBlock(raw.data()));
-    const steady_clock::time_point first = clock.now;
+    ASSERT_FALSE(clock.sleeps.empty());
+    const steady_clock::time_point first = clock.sleeps.back();
     for (int i = 1; i <= 10; ++i) {
         clock.now += std::chrono::milliseconds(5);  // the caller's work on the block
         ASSERT_TRUE(player.ReadBlock(raw.data()));
-        const double since = std::chrono::duration<double, std::milli>(clock.now - first).count();
+        // Exactly on the grid, however long the reads, rewinds and wake-ups took.
+        EXPECT_EQ(clock.sleeps.back() - first, std::chrono::milliseconds(32 * i)) << "read " << i;
+        const double since = Ms(clock.now - first);
         EXPECT_GE(since, 32.0 * i);
         EXPECT_LE(since, 32.0 * i + 0.5) << "read " << i;
     }
+    // Work of 40 ms leaves the pass 8 ms past its deadline, less than a block: the grid holds and
+    // the next read makes the lateness up.
+    clock.now += std::chrono::milliseconds(40);
+    ASSERT_TRUE(player.ReadBlock(raw.data()));
+    EXPECT_EQ(clock.sleeps.back() - first, std::chrono::milliseconds(32 * 11));
+    ASSERT_TRUE(player.ReadBlock(raw.data()));
+    EXPECT_EQ(clock.sleeps.back() - first, std::chrono::milliseconds(32 * 12));
+    // Late by more than a block: a new grid starts where the pass woke up.
     clock.now += std::chrono::milliseconds(500);
     ASSERT_TRUE(player.ReadBlock(raw.data()));
     const steady_clock::time_point restart = clock.now;
     ASSERT_TRUE(player.ReadBlock(raw.data()));
-    const double gap = std::chrono::duration<double, std::milli>(clock.now - restart).count();
+    const double gap = Ms(clock.now - restart);
     EXPECT_GE(gap, 32.0);
     EXPECT_LE(gap, 33.0);
+}
+
+// The wait is a sleep until the deadline, not a loop on the clock: one sleep per read, and only a
+// few reads of the clock however long the wait.
+TEST(WavePlayer, WaitsBySleepingUntilTheDeadline) {
+    TempDir dir;
+    SteppingClock clock;
+    CWavePlayer player;
+    clock.Install(player);
+    ASSERT_EQ(player.Open(WriteRamp8(dir, 8 * kRead, 512000)), WaveLoadStatus::Ok);  // 64 ms a read
+    std::vector<std::uint16_t> raw(kRead);
+    for (int i = 1; i <= 6; ++i) {
+        const int readsBefore = clock.reads;
+        ASSERT_TRUE(player.ReadBlock(raw.data()));
+        EXPECT_EQ(clock.sleeps.size(), static_cast<std::size_t>(i));
+        EXPECT_LE(clock.reads - readsBefore, 3) << "read " << i;
+    }
+    for (std::size_t i = 1; i < clock.sleeps.size(); ++i)
+        EXPECT_EQ(clock.sleeps[i] - clock.sleeps[i - 1], std::chrono::milliseconds(64));
+}
+
+// A rewind pauses a millisecond on the player's clock before the first read of the file again.
+TEST(WavePlayer, RewindPausesOnThePlayersClock) {
+    TempDir dir;
+    SteppingClock clock;
+    CWavePlayer player;
+    clock.Install(player);
+    ASSERT_EQ(player.Open(WriteRamp8(dir, kRead)), WaveLoadStatus::Ok);
+    std::vector<std::uint16_t> raw(kRead);
+    ASSERT_TRUE(player.ReadBlock(raw.data()));
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    ASSERT_TRUE(player.ReadBlock(raw.data()));  // rewinds
+    ASSERT_EQ(clock.sleeps.size(), 3u);
+    const double pause = Ms(clock.sleeps[1] - clock.sleeps[0]);  // 1 ms after a few clock steps
+    EXPECT_GE(pause, 1.0);
+    EXPECT_LE(pause, 2.0);
+    EXPECT_EQ(clock.sleeps[2] - clock.sleeps[0], std::chrono::milliseconds(32));
 }
 
 // On the real clock: the mean interval over 20 reads of a 1,024,000 Hz file is 32 ms within 5 %.

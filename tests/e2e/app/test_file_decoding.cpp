@@ -16,10 +16,9 @@
 
 #include "config/settings_file.h"
 #include "signal/core/radio_types.h"
+#include "tests/e2e/app/nfm_tone_file.h"
 #include "tests/e2e/app/program_fixture.h"
 #include "tests/e2e/app/wave_tone.h"
-#include "tests/gen/baseband.h"
-#include "tests/gen/iq_wave.h"
 
 namespace e2e {
 namespace {
@@ -28,14 +27,6 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = E2E_PROGRAM;
 
-constexpr int kTunedHz = 145000000;
-constexpr double kFileRate = 1024000.0;
-// 32 x 32,768 samples: whole periods of the tone, so the player's rewind joins the file seamlessly.
-constexpr std::size_t kFileSamples = 32 * 32768;
-constexpr double kToneHz = 1000.0;
-constexpr double kDeviationHz = 3000.0;
-constexpr double kAmplitude = 0.5;
-constexpr int kNfmAudioRate = 96000;
 constexpr auto kRunTime = std::chrono::milliseconds(3000);
 constexpr auto kCloseWhileDecoding = std::chrono::milliseconds(2000);
 // The recording covers most of the run: decoding started at once, not after a click.
@@ -45,14 +36,12 @@ constexpr double kBlockSlackSeconds = 0.1;
 // The tone's share of the recorded power: a clean demodulation is close to 1.
 constexpr double kMinToneShare = 0.5;
 
-config::Settings NfmFileSettings(const std::string& wavePath) {
-    config::Settings s;
-    s.frequencyHz = kTunedHz;
-    s.sourceType = SourceType::File;
-    s.mode = RadioMode::Nfm;
-    s.filePath = wavePath;
+// The file source in NFM with the audio recording on at full volume, so that the recording gets the
+// demodulator's level unscaled.
+config::Settings RecordingSettings(const std::string& wavePath) {
+    config::Settings s = NfmFileSettings(wavePath);
     s.recordingOn = true;
-    s.volumePosition = 20;  // full volume: the recording gets the demodulator's level unscaled
+    s.volumePosition = 20;
     return s;
 }
 
@@ -60,9 +49,8 @@ using FileDecoding = ProgramTest;
 
 TEST_F(FileDecoding, NfmRecordingDecodesAtOnceClosesWithinTwoSecondsAndRecordsTheTone) {
     const std::string wave = WorkFile("nfm_1khz.wav");
-    const gen::IqBuffer iq = gen::FmTone(kFileRate, kFileSamples, 0.0, kToneHz, kDeviationHz, kAmplitude);
-    ASSERT_TRUE(gen::WriteIqWave(wave, gen::ToComplexFloat(iq), static_cast<int>(kFileRate), 16));
-    const std::string settingsText = config::FormatSettingsText(NfmFileSettings(wave));
+    ASSERT_TRUE(WriteNfmToneFile(wave));
+    const std::string settingsText = config::FormatSettingsText(RecordingSettings(wave));
     ASSERT_TRUE(WriteBytes(WorkFile(config::kSettingsFileName), settingsText));
 
     const auto launched = std::chrono::steady_clock::now();
@@ -119,9 +107,9 @@ TEST_F(FileDecoding, NfmRecordingDecodesAtOnceClosesWithinTwoSecondsAndRecordsTh
     // Past the first quarter second, where the filters settle.
     const std::vector<double> settled(rec.samples.begin() + std::min<std::ptrdiff_t>(kNfmAudioRate / 4, static_cast<std::ptrdiff_t>(rec.samples.size())),
                                       rec.samples.end());
-    const double peak = PeakFrequency(settled, rec.rate, kToneHz / 2, kToneHz * 2);
-    const double share = ToneShare(settled, rec.rate, kToneHz);
-    EXPECT_NEAR(peak, kToneHz, kToneHz * 0.01);
+    const double peak = PeakFrequency(settled, rec.rate, kNfmToneHz / 2, kNfmToneHz * 2);
+    const double share = ToneShare(settled, rec.rate, kNfmToneHz);
+    EXPECT_NEAR(peak, kNfmToneHz, kNfmToneHz * 0.01);
     EXPECT_GT(share, kMinToneShare) << "most of the recorded power is the 1 kHz tone";
     std::cout << "[ measured ] close took " << took->count() << " ms; recorded " << seconds << " s; peak " << peak
               << " Hz; tone share " << share << "\n";
