@@ -86,8 +86,8 @@ void CThreadGraph::Update() {
         Show(line_.data() + kNetFirstBin, kNetBins);
     else
         Show(line_.data(), spectrum::kFftSize);
-    ISpectrumView& spec = owner_.SpectrumView();
-    if (spec.TakeRepaintRequest()) spec.InvalidatePlot();
+    ISpectrumView& spectrumView = owner_.SpectrumView();
+    if (spectrumView.TakeRepaintRequest()) spectrumView.InvalidatePlot();
     if (source == SourceType::File) {
         ITimeView& time = owner_.TimeView();
         if (time.TakeRepaintRequest()) time.Invalidate();
@@ -95,7 +95,7 @@ void CThreadGraph::Update() {
     owner_.WaterfallView().Invalidate();
     if (owner_.SquelchOn()) {
         int first = 0, last = 0;
-        spec.ChannelBandPoints(first, last);
+        spectrumView.ChannelBandPoints(first, last);
         squelchLevel_.store(GetBandPeak(first, last), std::memory_order_relaxed);
     }
 }
@@ -103,8 +103,8 @@ void CThreadGraph::Update() {
 void CThreadGraph::UpdateSoundCard() {
     if (!ComputeLine(owner_.CurrentMode())) return;
     Show(line_.data(), spectrum::kFftSize);
-    ISpectrumView& spec = owner_.SpectrumView();
-    if (spec.TakeRepaintRequest()) spec.InvalidatePlot();
+    ISpectrumView& spectrumView = owner_.SpectrumView();
+    if (spectrumView.TakeRepaintRequest()) spectrumView.InvalidatePlot();
     owner_.WaterfallView().Invalidate();
 }
 
@@ -115,10 +115,10 @@ double CThreadGraph::GetBandPeak(int first, int last) const {
 
 void CThreadGraph::SetupRanges(double centreMHz, double spanMHz) {
     std::lock_guard<platform::FairMutex> guard(lock_);
-    ISpectrumView& spec = owner_.SpectrumView();
-    IWaterfallView& fall = owner_.WaterfallView();
+    ISpectrumView& spectrumView = owner_.SpectrumView();
+    IWaterfallView& waterfallView = owner_.WaterfallView();
     const int r = owner_.RangeSliderPosition();
-    spec.SetYRange(-5.0 * r - 70.0, 20.0);
+    spectrumView.SetYRange(-5.0 * r - 70.0, 20.0);
     double lo = 0.0, hi = 0.0;
     int points = spectrum::kFftSize;
     switch (owner_.CurrentSource()) {
@@ -143,16 +143,16 @@ void CThreadGraph::SetupRanges(double centreMHz, double spanMHz) {
             break;
     }
     if (points > 0) {
-        spec.SetXRange(lo, hi);
-        fall.SetRange(lo, hi);
-        spec.SetPointCount(points, true);
-        fall.SetPointCount(points);
+        spectrumView.SetXRange(lo, hi);
+        waterfallView.SetRange(lo, hi);
+        spectrumView.SetPointCount(points, true);
+        waterfallView.SetPointCount(points);
     }
     const RadioMode mode = owner_.CurrentMode();
     const double w = GetModeChannelWidth(mode);
-    spec.SetChannelBand(centreMHz - w / 2.0, centreMHz + w / 2.0, mode != RadioMode::Adsb);
+    spectrumView.SetChannelBand(centreMHz - w / 2.0, centreMHz + w / 2.0, mode != RadioMode::Adsb);
     // Every retune smooths the spectrum again; ADS-B's short bursts are shown unsmoothed.
-    spec.SetSmoothing(mode != RadioMode::Adsb);
+    spectrumView.SetSmoothing(mode != RadioMode::Adsb);
 }
 
 void CThreadGraph::Run() {

@@ -451,24 +451,30 @@ TEST_F(DialogTest, AttenuationSpinStaysWithin0To25AndBandwidthSetsTheRate) {
 
 TEST_F(DialogTest, SettingsDialogsKeepWhatOkReturnsAndIgnoreCancel) {
     Open(QuietSettings());
-    prompter.dialogAnswer = [](QDialog& d) {
-        if (auto* sound = dynamic_cast<CSoundSettingDialog*>(&d)) sound->m_settings.sampleRateIndex = 3;
-        if (auto* stanag = dynamic_cast<CSTANAG4285SettingDialog*>(&d)) stanag->m_settings.bitRateIndex = 4;
-        return 1;
+    // In order: each dialog writes its choices and closes with OK (1) or Cancel (2); the records
+    // then hold what the last OK returned.
+    struct Row {
+        int answer;
+        int soundChoice, stanagChoice;
+        int soundKept, stanagKept;
     };
-    Act(cmd::kSoundSettings).trigger();
-    Act(cmd::kStanagSettings).trigger();
-    EXPECT_EQ(dlg->SoundSettingsRecord().sampleRateIndex, 3);
-    EXPECT_EQ(dlg->StanagSettingsRecord().bitRateIndex, 4);
-    prompter.dialogAnswer = [](QDialog& d) {
-        if (auto* sound = dynamic_cast<CSoundSettingDialog*>(&d)) sound->m_settings.sampleRateIndex = 1;
-        if (auto* stanag = dynamic_cast<CSTANAG4285SettingDialog*>(&d)) stanag->m_settings.bitRateIndex = 1;
-        return 2;
+    const Row rows[] = {
+        {1, 3, 4, 3, 4},  // OK keeps the choices
+        {2, 1, 1, 3, 4},  // Cancel leaves them as they were
     };
-    Act(cmd::kSoundSettings).trigger();
-    Act(cmd::kStanagSettings).trigger();
-    EXPECT_EQ(dlg->SoundSettingsRecord().sampleRateIndex, 3);
-    EXPECT_EQ(dlg->StanagSettingsRecord().bitRateIndex, 4);
+    for (const Row& r : rows) {
+        prompter.dialogAnswer = [&r](QDialog& d) {
+            if (auto* sound = dynamic_cast<CSoundSettingDialog*>(&d))
+                sound->m_settings.sampleRateIndex = r.soundChoice;
+            if (auto* stanag = dynamic_cast<CSTANAG4285SettingDialog*>(&d))
+                stanag->m_settings.bitRateIndex = r.stanagChoice;
+            return r.answer;
+        };
+        Act(cmd::kSoundSettings).trigger();
+        Act(cmd::kStanagSettings).trigger();
+        EXPECT_EQ(dlg->SoundSettingsRecord().sampleRateIndex, r.soundKept) << "answer " << r.answer;
+        EXPECT_EQ(dlg->StanagSettingsRecord().bitRateIndex, r.stanagKept) << "answer " << r.answer;
+    }
 }
 
 TEST_F(DialogTest, AboutBoxShowsTheVersion) {

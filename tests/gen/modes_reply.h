@@ -48,6 +48,19 @@ std::vector<std::int16_t> ToInt16Samples(const std::vector<float>& signal);
 // Envelope, noise and conversion in one step.
 std::vector<std::int16_t> ModeSSignal(const ModeSSignalOptions& options, const std::vector<ModeSReply>& replies);
 
+// DF 17 extended squitters with their decoded ICAO addresses, as published in "The 1090
+// Megahertz Riddle": frames whose parity and address are known without the code under test.
+struct ModeSPublishedSquitter {
+    const char* hex;        // 28 hex digits, 112 bits
+    std::uint32_t address;  // 24-bit ICAO address
+};
+inline constexpr ModeSPublishedSquitter kModeSPublishedSquitters[] = {
+    {"8D4840D6202CC371C32CE0576098", 0x4840D6},
+    {"8D406B902015A678D4D220AA4BDA", 0x406B90},
+    {"8D485020994409940838175B284F", 0x485020},
+    {"8DA05F219B06B6AF189400CBC33F", 0xA05F21},
+};
+
 // "8D4840D6..." to bytes, two hex digits per byte; other characters are skipped and a last
 // unpaired digit is dropped.
 std::vector<std::uint8_t> HexBytes(std::string_view hex);

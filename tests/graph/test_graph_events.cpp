@@ -218,14 +218,13 @@ TEST(TimeGraphEvents, ClicksSeekAndTheRightButtonDoesNothing) {
     EXPECT_NEAR(dialog.messages[0].click.position, 0.3, 1.0 / (plot.right - plot.left));
     // The strip under the plot tolerates any vertical drag, but not more than 5 pixels sideways.
     const int stripRow = plot.bottom + 3;
-    if (stripRow < t.height() - 1) {
-        QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x, stripRow));
-        QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x + 5, 100));
-        EXPECT_EQ(dialog.Count(WM_FILE_SEEK), 2);
-        QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x, stripRow));
-        QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x + 6, stripRow));
-        EXPECT_EQ(dialog.Count(WM_FILE_SEEK), 2);
-    }
+    ASSERT_LT(stripRow, t.height() - 1) << "the strip under the plot is too thin to press";
+    QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x, stripRow));
+    QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x + 5, 100));
+    EXPECT_EQ(dialog.Count(WM_FILE_SEEK), 2);
+    QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x, stripRow));
+    QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, QPoint(x + 6, stripRow));
+    EXPECT_EQ(dialog.Count(WM_FILE_SEEK), 2);
     // A wheel zoom sends nothing.
     Wheel(t, QPoint(500, 150), 120);
     EXPECT_EQ(dialog.messages.size(), 2u);

@@ -26,6 +26,13 @@ const QRgb kGrid = qRgb(65, 65, 65);
 const QRgb kChannel = qRgb(48, 58, 48);
 const QRgb kCursor = qRgb(150, 150, 0);
 const QRgb kBlack = qRgb(0, 0, 0);
+// The plot's y range and the flat trace's level, in dB. The level lies halfway between the grid
+// lines at -30 and -35 dB, so that no plot height (which follows the fonts' heights) puts the
+// trace or the rows just above it under a grid line.
+constexpr double kYLow = -70.0;
+constexpr double kYHigh = 20.0;
+constexpr double kTraceDb = -32.5;
+constexpr int kAboveTrace = 5;  // rows between the trace and the row checked above it
 
 QImage Render(GraphCore& g, QSize size = kSize) {
     QImage image(size, QImage::Format_RGB32);
@@ -48,20 +55,24 @@ int CountColour(const QImage& image, QRgb colour) {
 struct SpectrumFixture : ::testing::Test {
     void SetUp() override {
         EnsureQtApplication();
-        g.SetYRange(-70.0, 20.0);
+        g.SetYRange(kYLow, kYHigh);
         g.SetXRange(100.0, 101.024);
         ASSERT_TRUE(g.SetPointCount(4096, true));
-        std::vector<double> line(4096, -30.0);
+        std::vector<double> line(4096, kTraceDb);
         g.SetData(line.data(), 0, 4096);
+        // Every position below comes from the layout the window itself uses for this size.
         plot = g.PlotRectFor(kSize);
-        traceRow = RowOf(-30.0, -70.0, 20.0, plot);
-        gridRows = GridRows(-70.0, 20.0, plot);
+        traceRow = RowOf(kTraceDb, kYLow, kYHigh, plot);
+        gridRows = GridRows(kYLow, kYHigh, plot);
         const auto c = GridColumns(plot);
         gridColumns.assign(c.begin(), c.end());
+        ASSERT_GT(plot.bottom - plot.top, 300);
+        for (int row : {traceRow, traceRow - kAboveTrace})
+            ASSERT_EQ(std::count(gridRows.begin(), gridRows.end(), row), 0) << "row " << row << " is a grid row";
     }
+    bool OnGridColumn(int x) const { return std::find(gridColumns.begin(), gridColumns.end(), x) != gridColumns.end(); }
     bool OnGrid(int x, int y) const {
-        return std::find(gridRows.begin(), gridRows.end(), y) != gridRows.end() ||
-               std::find(gridColumns.begin(), gridColumns.end(), x) != gridColumns.end();
+        return OnGridColumn(x) || std::find(gridRows.begin(), gridRows.end(), y) != gridRows.end();
     }
     C2DGraph g;
     PlotRect plot;
@@ -72,10 +83,9 @@ struct SpectrumFixture : ::testing::Test {
 
 TEST_F(SpectrumFixture, FlatTraceIsALightLineOverDarkBlueFillOnBlack) {
     const QImage image = Render(g);
-    ASSERT_GT(plot.bottom - plot.top, 300);
     int checked = 0;
     for (int x = 700; x < 1700; x += 37) {
-        if (OnGrid(x, 0)) continue;
+        if (OnGridColumn(x)) continue;
         EXPECT_EQ(At(image, x, traceRow), kTraceLine) << x;
         for (int y : {traceRow + 1, traceRow + 40, plot.bottom - 30})
             if (!OnGrid(x, y)) { EXPECT_EQ(At(image, x, y), kTraceFill) << x << "," << y; }
@@ -97,19 +107,20 @@ TEST_F(SpectrumFixture, ChannelBandIsHighlightedOverItsBandRectangle) {
     const QImage image = Render(g);
     const int bandFrom = ColumnOf(100.4, 100.0, 101.024, plot);
     const int bandTo = ColumnOf(100.6, 100.0, 101.024, plot);
+    const int above = traceRow - kAboveTrace;
     int inside = 0;
     for (int x = bandFrom + 5; x < bandTo - 5; x += 11) {
-        if (OnGrid(x, 0)) continue;
+        if (OnGridColumn(x)) continue;
         EXPECT_EQ(At(image, x, traceRow), kHighlight) << x;
-        if (!OnGrid(x, traceRow - 10)) { EXPECT_EQ(At(image, x, traceRow - 10), kBand) << x; }
+        EXPECT_EQ(At(image, x, above), kBand) << x;
         ++inside;
     }
     EXPECT_GT(inside, 5);
     // Outside the band: ordinary trace colour and black above it.
     EXPECT_EQ(At(image, bandFrom - 60, traceRow), kTraceLine);
-    EXPECT_EQ(At(image, bandTo + 60, traceRow - 10), kBlack);
+    EXPECT_EQ(At(image, bandTo + 60, above), kBlack);
     // The band rectangle's outline is the plot colour.
-    EXPECT_EQ(At(image, bandFrom, traceRow - 10), kBlack);
+    EXPECT_EQ(At(image, bandFrom, above), kBlack);
 }
 
 TEST_F(SpectrumFixture, GridLinesAtTheirComputedRowsAndColumns) {

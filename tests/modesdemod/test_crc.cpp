@@ -20,18 +20,6 @@ static_assert(kCrcTable[1] == 0xFFF409);
 static_assert(kCrcTable[0x80] == 0x0706C0);
 static_assert(kCrcTable[255] == 0xFA0480);
 
-// DF 17 extended squitters with their decoded ICAO addresses (The 1090 Megahertz Riddle).
-struct PublishedFrame {
-    const char* hex;
-    std::uint32_t address;
-};
-const PublishedFrame kPublished[] = {
-    {"8D4840D6202CC371C32CE0576098", 0x4840D6},
-    {"8D406B902015A678D4D220AA4BDA", 0x406B90},
-    {"8D485020994409940838175B284F", 0x485020},
-    {"8DA05F219B06B6AF189400CBC33F", 0xA05F21},
-};
-
 std::uint32_t Residue(const std::vector<std::uint8_t>& frame) {
     return CrcResidue(frame.data(), static_cast<int>(frame.size()));
 }
@@ -44,7 +32,7 @@ TEST(CrcTable, EveryEntryIsTheByteTimesX24ModG) {
 }
 
 TEST(CrcResidue, PublishedSquittersHaveZeroResidue) {
-    for (const PublishedFrame& f : kPublished) {
+    for (const gen::ModeSPublishedSquitter& f : gen::kModeSPublishedSquitters) {
         const auto frame = gen::HexBytes(f.hex);
         ASSERT_EQ(frame.size(), 14u);
         EXPECT_EQ(Residue(frame), 0u) << f.hex;
@@ -81,7 +69,7 @@ TEST(CrcResidue, AddressParityFieldGivesTheAddressBack) {
 
 TEST(CrcResidue, EverySingleBitErrorGivesADistinctNonZeroResidue) {
     const std::vector<std::vector<std::uint8_t>> frames = {
-        gen::HexBytes("8D4840D6202CC371C32CE0576098"),
+        gen::HexBytes(gen::kModeSPublishedSquitters[0].hex),
         gen::ModeSWithParity({0x5D, 0x48, 0x40, 0xD6}),  // DF 11, 56 bits
     };
     for (const auto& frame : frames) {

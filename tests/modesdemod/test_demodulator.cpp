@@ -17,24 +17,13 @@ using gen::HexBytes;
 using gen::ModeSReply;
 using gen::ModeSSignal;
 using gen::ModeSSignalOptions;
+using gen::kModeSPublishedSquitters;
 using modesdemod_test::Demodulate;
 using modesdemod_test::FirstHitIndex;
 using modesdemod_test::Recorder;
 using modesdemod_test::Report;
 
 constexpr int kChipsPerWindow = 240;
-
-// DF 17 extended squitters with their decoded ICAO addresses (The 1090 Megahertz Riddle).
-struct PublishedFrame {
-    const char* hex;
-    std::uint32_t address;
-};
-const PublishedFrame kPublished[] = {
-    {"8D4840D6202CC371C32CE0576098", 0x4840D6},
-    {"8D406B902015A678D4D220AA4BDA", 0x406B90},
-    {"8D485020994409940838175B284F", 0x485020},
-    {"8DA05F219B06B6AF189400CBC33F", 0xA05F21},
-};
 
 std::int64_t Window(int n) { return std::int64_t{kChipsPerWindow} * n; }
 
@@ -67,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(SamplesPerChip, PublishedSquitters, ::testing::Values(6
 TEST_P(PublishedSquitters, EachIsReportedOnceWithGoodCrcAddressAndIndex) {
     const int n = GetParam();
     std::vector<std::vector<std::uint8_t>> frames;
-    for (const auto& p : kPublished) frames.push_back(HexBytes(p.hex));
+    for (const auto& p : kModeSPublishedSquitters) frames.push_back(HexBytes(p.hex));
     const Train train = MakeTrain(frames, n, 37, 3 * n + 11);
     const auto reports = Demodulate(n, Clean(train, n));
     ASSERT_EQ(reports.size(), frames.size());
@@ -75,7 +64,7 @@ TEST_P(PublishedSquitters, EachIsReportedOnceWithGoodCrcAddressAndIndex) {
         const Report& r = reports[i];
         EXPECT_EQ(r.bytes, frames[i]);
         EXPECT_EQ(r.status, PLOVENIX_CRC_GOOD);
-        EXPECT_EQ(r.address, kPublished[i].address);
+        EXPECT_EQ(r.address, kModeSPublishedSquitters[i].address);
         EXPECT_EQ(r.index, FirstHitIndex(static_cast<std::int64_t>(train.replies[i].start), n));
     }
 }
@@ -120,7 +109,7 @@ TEST(ReplyFormats, StatusAndAddressFollowTheDownlinkFormat) {
 }
 
 TEST(ReplyFormats, OneWrongBitGivesBadCrcAndIsNotRepaired) {
-    const auto good = HexBytes(kPublished[0].hex);
+    const auto good = HexBytes(kModeSPublishedSquitters[0].hex);
     for (int bit : {5, 8, 31, 32, 60, 87, 88, 100, 111}) {
         auto bad = good;
         bad[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
@@ -134,8 +123,8 @@ TEST(ReplyFormats, OneWrongBitGivesBadCrcAndIsNotRepaired) {
 }
 
 TEST(RepeatSuppression, OnlyAnImmediateRepeatIsDropped) {
-    const auto a = HexBytes(kPublished[0].hex);
-    const auto b = HexBytes(kPublished[1].hex);
+    const auto a = HexBytes(kModeSPublishedSquitters[0].hex);
+    const auto b = HexBytes(kModeSPublishedSquitters[1].hex);
     const auto c = gen::ModeSWithParity({0x20, 0x00, 0x17, 0x90}, 0x4840D6);
     struct Case {
         std::vector<std::vector<std::uint8_t>> sent;
@@ -159,7 +148,7 @@ TEST(RepeatSuppression, OnlyAnImmediateRepeatIsDropped) {
 // Several different replies, some short, at several amplitudes and sub-sample starts, in noise.
 std::vector<std::int16_t> BusySignal(int n, std::uint32_t seed, std::size_t* replyCount) {
     std::vector<std::vector<std::uint8_t>> frames;
-    for (const auto& p : kPublished) frames.push_back(HexBytes(p.hex));
+    for (const auto& p : kModeSPublishedSquitters) frames.push_back(HexBytes(p.hex));
     frames.push_back(gen::ModeSWithParity({0x20, 0x00, 0x17, 0x90}, 0x4840D6));
     frames.push_back(gen::ModeSWithParity({0x5D, 0x48, 0x40, 0xD6}));
     std::vector<ModeSReply> replies;
@@ -195,7 +184,7 @@ TEST(Streaming, PieceSizesDoNotChangeTheReports) {
 
 TEST(Streaming, EmptyAndNegativeCountsConsumeNothing) {
     const int n = 6;
-    const Train train = MakeTrain({HexBytes(kPublished[2].hex)}, n, 300, 0);
+    const Train train = MakeTrain({HexBytes(kModeSPublishedSquitters[2].hex)}, n, 300, 0);
     const auto samples = Clean(train, n);
     const auto expected = Demodulate(n, samples);
     ASSERT_EQ(expected.size(), 1u);
@@ -216,7 +205,7 @@ TEST(Streaming, EmptyAndNegativeCountsConsumeNothing) {
 // The ring moves back every 3 windows; a reply whose window holds the move, at any offset, and
 // one well past it are found at the same place as anywhere else.
 TEST(RingMove, RepliesAroundEachMoveAreFound) {
-    const auto frame = HexBytes(kPublished[3].hex);
+    const auto frame = HexBytes(kModeSPublishedSquitters[3].hex);
     struct Case {
         int n;
         int step;
@@ -268,7 +257,7 @@ TEST(RingMove, ReportsDoNotDependOnWhereTheMovesFall) {
 }
 
 TEST(SignalQuality, SubSampleStartsInNoiseStillDecode) {
-    const auto frame = HexBytes(kPublished[1].hex);
+    const auto frame = HexBytes(kModeSPublishedSquitters[1].hex);
     for (int n : {6, 10, 12}) {
         for (double fraction : {0.0, 0.25, 0.5, 0.75}) {
             for (std::uint32_t seed = 1; seed <= 3; ++seed) {
@@ -295,7 +284,7 @@ TEST(SignalQuality, SubSampleStartsInNoiseStillDecode) {
 // Squares of full-scale samples summed over a chip pass 2^31 for n >= 2; pulses must still
 // outweigh the gaps. The carrier at half the sample rate reaches -32768.
 TEST(SignalQuality, FullScaleRepliesDecode) {
-    const auto frame = HexBytes(kPublished[0].hex);
+    const auto frame = HexBytes(kModeSPublishedSquitters[0].hex);
     for (int n : {2, 3, 6, 10, 12, 16}) {
         Train t = MakeTrain({frame}, n, 64, 0, 32768.0);
         std::vector<float> envelope = gen::ModeSEnvelope(t.length, n, t.replies);
@@ -347,7 +336,7 @@ TEST(Create, RefusesSamplesPerChipOutsideTheUsableRange) {
 }
 
 TEST(Create, StatesAreIndependent) {
-    const auto a = HexBytes(kPublished[0].hex);
+    const auto a = HexBytes(kModeSPublishedSquitters[0].hex);
     const int n = 6;
     const Train train = MakeTrain({a}, n, 0, 0);
     const auto samples = Clean(train, n);

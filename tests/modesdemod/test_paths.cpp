@@ -53,14 +53,10 @@ Outcome RunPath(int n, ProcessFn process, const std::vector<std::int16_t>& sampl
 // long enough for several ring moves.
 std::vector<std::int16_t> MixedSignal(int n, std::uint32_t seed) {
     std::mt19937 rng(seed);
-    const std::vector<std::vector<std::uint8_t>> frames = {
-        gen::HexBytes("8D4840D6202CC371C32CE0576098"),
-        gen::HexBytes("8D406B902015A678D4D220AA4BDA"),
-        gen::HexBytes("8D485020994409940838175B284F"),
-        gen::HexBytes("8DA05F219B06B6AF189400CBC33F"),
-        gen::ModeSWithParity({0x20, 0x00, 0x17, 0x90}, 0x4840D6),
-        gen::ModeSWithParity({0x5D, 0x48, 0x40, 0xD6}),
-    };
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const auto& squitter : gen::kModeSPublishedSquitters) frames.push_back(gen::HexBytes(squitter.hex));
+    frames.push_back(gen::ModeSWithParity({0x20, 0x00, 0x17, 0x90}, 0x4840D6));  // DF 4
+    frames.push_back(gen::ModeSWithParity({0x5D, 0x48, 0x40, 0xD6}));            // DF 11
     std::vector<gen::ModeSReply> replies;
     double at = 50.0;
     for (int i = 0; i < 40; ++i) {
@@ -127,7 +123,7 @@ TEST(ChipPaths, PreambleChipsAreTheSumsOfTheirSquares) {
 }
 
 TEST(SampleCounter, IndexesPastTwoToThe31AreExact) {
-    const auto frame = gen::HexBytes("8D4840D6202CC371C32CE0576098");
+    const auto frame = gen::HexBytes(gen::kModeSPublishedSquitters[0].hex);
     const int n = 12;
     const auto samples = gen::ModeSSignal(gen::ModeSSignalOptions{240 * 12 + 500, 12.0, 0.0, 1},
                                           {gen::ModeSReply{frame, 100.0, 9000.0}});

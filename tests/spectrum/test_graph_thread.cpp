@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -9,94 +8,14 @@
 #include <vector>
 
 #include "signal/spectrum/graph_thread.h"
+#include "tests/support/fake_graph_owner.h"
 
 namespace {
 
-class FakeSpectrum : public ISpectrumView {
-public:
-    std::mutex m;
-    std::vector<double> data;
-    int setDataCalls = 0;
-    double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
-    int points = -1;
-    bool reset = false;
-    double bandLo = 0, bandHi = 0;
-    bool bandShown = false;
-    int smoothing = -1;  // -1 until set
-    int bandFirst = 0, bandLast = 0;
-    bool repaintRequested = false;
-    int invalidated = 0;
+using graphtest::FakeGraphOwner;
 
-    void SetData(double* values, int count) override {
-        std::lock_guard<std::mutex> g(m);
-        data.assign(values, values + count);
-        ++setDataCalls;
-    }
-    void SetXRange(double lo, double hi) override { xLo = lo, xHi = hi; }
-    void SetYRange(double lo, double hi) override { yLo = lo, yHi = hi; }
-    void SetPointCount(int n, bool r) override { points = n, reset = r; }
-    void SetChannelBand(double lo, double hi, bool shown) override { bandLo = lo, bandHi = hi, bandShown = shown; }
-    void SetSmoothing(bool on) override { smoothing = on ? 1 : 0; }
-    void ChannelBandPoints(int& first, int& last) const override { first = bandFirst, last = bandLast; }
-    double BandPeak(int first, int last) const override {
-        double best = -1000;
-        for (int i = std::max(first, 0); i < last && i < static_cast<int>(data.size()); ++i) best = std::max(best, data[static_cast<std::size_t>(i)]);
-        return best;
-    }
-    bool TakeRepaintRequest() override {
-        const bool r = repaintRequested;
-        repaintRequested = false;
-        return r;
-    }
-    void InvalidatePlot() override { ++invalidated; }
-};
-
-class FakeWaterfall : public IWaterfallView {
-public:
-    double lo = 0, hi = 0;
-    int points = 4096;
-    std::vector<double> line;
-    int invalidated = 0;
-    void SetRange(double l, double h) override { lo = l, hi = h; }
-    void SetPointCount(int n) override { points = n; }
-    void PutLine(const double* values, int count) override {
-        if (points <= 0) return;
-        line.assign(values, values + std::min(count, points));
-    }
-    void Invalidate() override { ++invalidated; }
-};
-
-class FakeTime : public ITimeView {
-public:
-    bool requested = false;
-    int invalidated = 0;
-    bool TakeRepaintRequest() override {
-        const bool r = requested;
-        requested = false;
-        return r;
-    }
-    void Invalidate() override { ++invalidated; }
-};
-
-class FakeOwner : public IGraphThreadOwner {
-public:
-    std::atomic<SourceType> source{SourceType::RtlSdr};
-    std::atomic<RadioMode> mode{RadioMode::Nfm};
-    bool squelch = false;
-    int range = 2;
-    FakeSpectrum spec;
-    FakeWaterfall fall;
-    FakeTime time;
-    SourceType CurrentSource() const override { return source; }
-    RadioMode CurrentMode() const override { return mode; }
-    bool SquelchOn() const override { return squelch; }
-    int RangeSliderPosition() const override { return range; }
-    ISpectrumView& SpectrumView() override { return spec; }
-    IWaterfallView& WaterfallView() override { return fall; }
-    ITimeView& TimeView() override { return time; }
-};
-
-// 4,096 I/Q pairs (32,768 floats, a ring-1 block) made by f(n) -> (I, Q).
+// A ring-1 block of 16,384 I/Q pairs (32,768 floats) made by f(n) -> (I, Q); a pass reads the
+// first 4,096 pairs.
 template <class F>
 std::vector<float> Block(F f) {
     std::vector<float> b(32768, 0.0f);
@@ -113,7 +32,7 @@ int ArgMax(const std::vector<double>& v) {
 }
 
 struct Rig {
-    FakeOwner owner;
+    FakeGraphOwner owner;
     NS_THREAD::CThreadGraph graph{owner};
     Rig() { graph.PrepareTransform(); }
 };
@@ -125,7 +44,7 @@ TEST(GraphThread, ConstantInputPeaksAtTheCentreBin) {
     const auto b = Block([](int) { return std::pair{1.0, 0.0}; });
     r.graph.PutSamples(b.data(), b.size());
     r.graph.Update();
-    ASSERT_EQ(r.owner.spec.setDataCalls, 1);
+    ASSERT_EQ(r.owner.spectrum.setDataCalls, 1);
     const auto& line = r.graph.Line();
     EXPECT_EQ(ArgMax(line), 2048);
     EXPECT_NEAR(line[2048], 20.0 * std::log10(2048.5) - 90.0, 1e-3);  // -23.771 dB
@@ -160,9 +79,9 @@ TEST(GraphThread, NetworkSourceShowsOnlyTheCentreBinsScaledAsInt16) {
     const auto b = Block([](int n) { return std::pair{16384.0 * std::cos(2 * M_PI * n / 8), 16384.0 * std::sin(2 * M_PI * n / 8)}; });
     r.graph.PutSamples(b.data(), b.size());
     r.graph.Update();
-    ASSERT_EQ(r.owner.spec.data.size(), 3200u);
-    for (int i = 0; i < 3200; ++i) ASSERT_DOUBLE_EQ(r.owner.spec.data[static_cast<std::size_t>(i)], r.graph.Line()[static_cast<std::size_t>(448 + i)]);
-    EXPECT_EQ(r.owner.fall.line.size(), 3200u);
+    ASSERT_EQ(r.owner.spectrum.data.size(), 3200u);
+    for (int i = 0; i < 3200; ++i) ASSERT_DOUBLE_EQ(r.owner.spectrum.data[static_cast<std::size_t>(i)], r.graph.Line()[static_cast<std::size_t>(448 + i)]);
+    EXPECT_EQ(r.owner.waterfall.line.size(), 3200u);
     // 16384 * 2^-11 = 8: the tone's bin holds 20 log10(8 * 2048.5) - 90 within the window's loss.
     EXPECT_EQ(ArgMax(r.graph.Line()), 2048 + 512);
     EXPECT_NEAR(r.graph.Line()[2048 + 512], 20.0 * std::log10(8.0 * 2048.5) - 90.0, 0.1);
@@ -188,22 +107,22 @@ TEST(GraphThread, OverloadedLineIsNotShown) {
     r.graph.PutSamples(b.data(), b.size());
     r.graph.Update();
     EXPECT_GT(r.graph.Line()[0], 50.0);
-    EXPECT_EQ(r.owner.spec.setDataCalls, 0);
-    EXPECT_EQ(r.owner.fall.invalidated, 0);
+    EXPECT_EQ(r.owner.spectrum.setDataCalls, 0);
+    EXPECT_EQ(r.owner.waterfall.invalidated, 0);
 }
 
 TEST(GraphThread, SquelchLevelIsTheChannelBandPeakOnlyWhileTheSwitchIsOn) {
     Rig r;
     const auto b = Block([](int) { return std::pair{1.0, 0.0}; });
     r.graph.PutSamples(b.data(), b.size());
-    r.owner.spec.bandFirst = 2040;
-    r.owner.spec.bandLast = 2060;
+    r.owner.spectrum.bandFirst = 2040;
+    r.owner.spectrum.bandLast = 2060;
     r.graph.Update();
     EXPECT_EQ(r.graph.SquelchLevel(), -100.0) << "switch off: the level keeps its value";
     r.owner.squelch = true;
     r.graph.Update();
-    EXPECT_NEAR(r.graph.SquelchLevel(), r.owner.spec.data[2048], 1e-9);
-    r.owner.spec.bandFirst = r.owner.spec.bandLast = 100;
+    EXPECT_NEAR(r.graph.SquelchLevel(), r.owner.spectrum.data[2048], 1e-9);
+    r.owner.spectrum.bandFirst = r.owner.spectrum.bandLast = 100;
     r.graph.Update();
     EXPECT_EQ(r.graph.SquelchLevel(), -1000.0) << "an empty band keeps the squelch closed";
     EXPECT_EQ(r.graph.GetBandPeak(10, 5), -1000.0);
@@ -219,21 +138,21 @@ TEST(GraphThread, SoundCardSpectrumIsSymmetric) {
     const auto& l = r.graph.Line();
     EXPECT_NEAR(l[2048 + 300], l[2048 - 300], 1e-6);
     EXPECT_GT(l[2048 + 300], l[2048 + 600] + 40.0);
-    EXPECT_EQ(r.owner.spec.setDataCalls, 1);
+    EXPECT_EQ(r.owner.spectrum.setDataCalls, 1);
 }
 
 TEST(GraphThread, RepaintRequestsAreServedOnce) {
     Rig r;
     r.owner.source = SourceType::File;
-    r.owner.spec.repaintRequested = true;
+    r.owner.spectrum.repaintRequested = true;
     r.owner.time.requested = true;
     const auto b = Block([](int) { return std::pair{0.5, 0.0}; });
     r.graph.PutSamples(b.data(), b.size());
     r.graph.Update();
     r.graph.Update();
-    EXPECT_EQ(r.owner.spec.invalidated, 1);
+    EXPECT_EQ(r.owner.spectrum.invalidated, 1);
     EXPECT_EQ(r.owner.time.invalidated, 1);
-    EXPECT_EQ(r.owner.fall.invalidated, 2) << "the waterfall is always invalidated";
+    EXPECT_EQ(r.owner.waterfall.invalidated, 2) << "the waterfall is always invalidated";
 }
 
 TEST(GraphThread, SetupRangesPerSource) {
@@ -251,34 +170,34 @@ TEST(GraphThread, SetupRangesPerSource) {
         Rig r;
         r.owner.source = row.source;
         r.graph.SetupRanges(145.0, 1.024);
-        EXPECT_NEAR(r.owner.spec.xLo, row.lo, 1e-9);
-        EXPECT_NEAR(r.owner.spec.xHi, row.hi, 1e-9);
-        EXPECT_NEAR(r.owner.fall.lo, row.lo, 1e-9);
-        EXPECT_EQ(r.owner.spec.points, row.points);
-        EXPECT_TRUE(r.owner.spec.reset);
-        EXPECT_EQ(r.owner.fall.points, row.points);
-        EXPECT_EQ(r.owner.spec.yLo, -80.0);
-        EXPECT_EQ(r.owner.spec.yHi, 20.0);
-        EXPECT_NEAR(r.owner.spec.bandLo, 145.0 - 0.0125, 1e-12);
-        EXPECT_TRUE(r.owner.spec.bandShown);
-        EXPECT_EQ(r.owner.spec.smoothing, 1);
+        EXPECT_NEAR(r.owner.spectrum.xLo, row.lo, 1e-9);
+        EXPECT_NEAR(r.owner.spectrum.xHi, row.hi, 1e-9);
+        EXPECT_NEAR(r.owner.waterfall.lo, row.lo, 1e-9);
+        EXPECT_EQ(r.owner.spectrum.points, row.points);
+        EXPECT_TRUE(r.owner.spectrum.reset);
+        EXPECT_EQ(r.owner.waterfall.points, row.points);
+        EXPECT_EQ(r.owner.spectrum.yLo, -80.0);
+        EXPECT_EQ(r.owner.spectrum.yHi, 20.0);
+        EXPECT_NEAR(r.owner.spectrum.bandLo, 145.0 - 0.0125, 1e-12);
+        EXPECT_TRUE(r.owner.spectrum.bandShown);
+        EXPECT_EQ(r.owner.spectrum.smoothing, 1);
     }
     Rig none;
     none.owner.source = SourceType::None;
     none.graph.SetupRanges(145.0, 1.024);
-    EXPECT_EQ(none.owner.spec.points, -1) << "no source sets no range";
+    EXPECT_EQ(none.owner.spectrum.points, -1) << "no source sets no range";
     Rig adsb;
     adsb.owner.mode = RadioMode::Adsb;
     adsb.graph.SetupRanges(1090.0, 2.0);
-    EXPECT_FALSE(adsb.owner.spec.bandShown);
-    EXPECT_EQ(adsb.owner.spec.smoothing, 0) << "ADS-B bursts are shown unsmoothed";
+    EXPECT_FALSE(adsb.owner.spectrum.bandShown);
+    EXPECT_EQ(adsb.owner.spectrum.smoothing, 0) << "ADS-B bursts are shown unsmoothed";
     adsb.owner.mode = RadioMode::Nfm;
     adsb.graph.SetupRanges(145.0, 1.024);
-    EXPECT_EQ(adsb.owner.spec.smoothing, 1) << "every retune switches smoothing on again";
+    EXPECT_EQ(adsb.owner.spectrum.smoothing, 1) << "every retune switches smoothing on again";
 }
 
 TEST(GraphThread, RunsAsAThreadAndFeedsTheWindows) {
-    FakeOwner owner;
+    FakeGraphOwner owner;
     NS_THREAD::CThreadGraph graph(owner);
     const auto b = Block([](int) { return std::pair{1.0, 0.0}; });
     graph.PutSamples(b.data(), b.size());
@@ -286,11 +205,11 @@ TEST(GraphThread, RunsAsAThreadAndFeedsTheWindows) {
     graph.Create();
     for (int i = 0; i < 200; ++i) {
         {
-            std::lock_guard<std::mutex> g(owner.spec.m);
-            if (owner.spec.setDataCalls >= 2) break;
+            std::lock_guard<std::mutex> g(owner.spectrum.m);
+            if (owner.spectrum.setDataCalls >= 2) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     graph.Destroy();
-    EXPECT_GE(owner.spec.setDataCalls, 2);
+    EXPECT_GE(owner.spectrum.setDataCalls, 2);
 }
