@@ -27,7 +27,7 @@ fi
 
 # The threaded parts of the signal path under ThreadSanitizer.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVIND_TSAN=ON -DMARVIND_WITH_QT=OFF -DMARVIND_BENCH=OFF \
-  "-DMARVIND_TEST_DIRS=support;platform;signal;agents;decode;audio;spectrum;chain;net" > build/tsan-configure.log 2>&1 \
+  "-DMARVIND_TEST_DIRS=support;platform;signal;agents;decode;audio;spectrum;chain;net;results" > build/tsan-configure.log 2>&1 \
   || { cat build/tsan-configure.log; exit 1; }
 cmake --build build/tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900
