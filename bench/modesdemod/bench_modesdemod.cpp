@@ -22,12 +22,10 @@ int CountReports(const uint8_t*, int, uint32_t, int, int64_t, void* user) {
 
 std::vector<std::int16_t> BusyChannel(int n) {
     const std::size_t length = static_cast<std::size_t>(n) * 2'000'000 / 10;  // 0.1 s
-    const std::vector<std::vector<std::uint8_t>> frames = {
-        gen::HexBytes("8D4840D6202CC371C32CE0576098"),
-        gen::HexBytes("8D406B902015A678D4D220AA4BDA"),
-        gen::HexBytes("8D485020994409940838175B284F"),
-        gen::ModeSWithParity({0x20, 0x00, 0x17, 0x90}, 0x4840D6),
-    };
+    // Three published squitters and a short surveillance reply, in turn.
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int k = 0; k < 3; ++k) frames.push_back(gen::HexBytes(gen::kModeSPublishedSquitters[k].hex));
+    frames.push_back(gen::ModeSWithParity({0x20, 0x00, 0x17, 0x90}, 0x4840D6));
     std::vector<gen::ModeSReply> replies;
     const double spacing = kReplySpacingSeconds * kChipsPerSecond * n;
     for (double at = 100.0; at + 240.0 * n < static_cast<double>(length); at += spacing) {
