@@ -4,17 +4,14 @@
 
 #include <string>
 
+#include "signal/core/chain_state.h"
 #include "signal/core/demod_params.h"
 #include "signal/core/radio_types.h"
 
 class CBlockRing;
 
-class IDemodAgentOwner {
+class IDemodAgentOwner : public virtual IChainState {
 public:
-    virtual ~IDemodAgentOwner() = default;
-    virtual RadioMode CurrentMode() const = 0;
-    virtual SourceType CurrentSource() const = 0;
-    virtual double WorkingSampleRate() const = 0;
     // The channel selected in the spectrum graph, the tuned centre and the graph's full range (MHz).
     virtual ChannelSelection SelectedChannel() const = 0;
     virtual CBlockRing& RawRing() = 0;       // ring 1

@@ -1,16 +1,14 @@
 #pragma once
-// What the audio thread reads from the main dialog. Values are read on the audio thread while the
-// user-interface thread may change them, so implementations keep them atomic.
+// What the audio thread reads from the main dialog besides the chain's state. Values are read on the
+// audio thread while the user-interface thread may change them, so implementations keep them atomic.
 
-#include "signal/core/radio_types.h"
+#include "signal/core/chain_state.h"
 
 class CBlockRing;
 class CMAudio;
 
-class IAudioOwner {
+class IAudioOwner : public virtual IChainState {
 public:
-    virtual ~IAudioOwner() = default;
-    virtual RadioMode CurrentMode() const = 0;
     virtual CBlockRing& AudioRing() = 0;          // ring 4
     virtual CMAudio& AudioOutput() = 0;           // the output object
     virtual int OutputDevice() const = 0;         // PortAudio device number of the chosen output

@@ -92,7 +92,6 @@ public:
     std::string FilePath() const override;
     int SoundInputDevice() const override { return inputDevice_.load(std::memory_order_relaxed); }
     std::string ReceiverAddress() const override;
-    CBlockRing& RawIqRing() override { return ring1_; }
     ISpectrumInput* SpectrumInput() override;
     ITimePreview& TimePreview() override { return view_.TimePreview(); }
     void SetTunerGainTable(const int* gains, int count, int position) override;

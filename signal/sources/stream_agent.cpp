@@ -98,7 +98,7 @@ bool CStreamAgent::ReadSourceBlock() {
 
 void CStreamAgent::Push() {
     // A full ring drops the block; the pass goes on as if it had entered.
-    owner_.RawIqRing().PushBlock(out_.data(), out_.size() * sizeof(float), kRingPushWaitMs);
+    owner_.RawRing().PushBlock(out_.data(), out_.size() * sizeof(float), kRingPushWaitMs);
 }
 
 bool CStreamAgent::PassNoSource() {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "signal/core/radio_types.h"
+#include "signal/core/chain_state.h"
 
 class CBlockRing;
 
@@ -43,16 +43,11 @@ enum class FileInfoField : int {
     Duration = 1088,  // duration in seconds
 };
 
-class IStreamAgentOwner {
+class IStreamAgentOwner : public virtual IChainState {
 public:
-    virtual ~IStreamAgentOwner() = default;
-
-    // The dialog's state that the agent reads.
-    virtual RadioMode CurrentMode() const = 0;
-    virtual SourceType CurrentSource() const = 0;
     // The source-open flag: clear means "no source" and the agent feeds blocks of 1.0.
     virtual bool SourceOpen() const = 0;
-    virtual double WorkingSampleRate() const = 0;
+    // The file and network sources set the working rate to their own.
     virtual void SetWorkingSampleRate(double hz) = 0;
     // The path field of the file source.
     virtual std::string FilePath() const = 0;
@@ -62,7 +57,7 @@ public:
     virtual std::string ReceiverAddress() const = 0;
 
     // Ring 1, the agent's output.
-    virtual CBlockRing& RawIqRing() = 0;
+    virtual CBlockRing& RawRing() = 0;
     // The spectrum thread while it exists, else null.
     virtual ISpectrumInput* SpectrumInput() = 0;
     virtual ITimePreview& TimePreview() = 0;

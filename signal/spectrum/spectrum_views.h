@@ -2,7 +2,7 @@
 // The windows and dialog state that the spectrum thread reaches, as the Qt-free signal path sees
 // them. The main dialog adapts its spectrum graph, waterfall and time graph to these.
 
-#include "signal/core/radio_types.h"
+#include "signal/core/chain_state.h"
 
 // The spectrum graph. Its values are guarded by its own lock inside each call.
 class ISpectrumView {
@@ -49,11 +49,8 @@ public:
 };
 
 // What the spectrum thread reads from the main dialog.
-class IGraphThreadOwner {
+class IGraphThreadOwner : public virtual IChainState {
 public:
-    virtual ~IGraphThreadOwner() = default;
-    virtual SourceType CurrentSource() const = 0;
-    virtual RadioMode CurrentMode() const = 0;
     virtual bool SquelchOn() const = 0;
     virtual int RangeSliderPosition() const = 0;
     virtual ISpectrumView& SpectrumView() = 0;

@@ -32,6 +32,8 @@ public:
     double level = 0.0;
 
     RadioMode CurrentMode() const override { return mode; }
+    SourceType CurrentSource() const override { return SourceType::File; }
+    double WorkingSampleRate() const override { return kDefaultSampleRate; }
     CBlockRing& AudioRing() override { return ring; }
     CMAudio& AudioOutput() override { return out; }
     int OutputDevice() const override { return -1; }  // no device: nothing is opened

@@ -63,7 +63,7 @@ public:
     std::string FilePath() const override { return path; }
     int SoundInputDevice() const override { return soundDevice; }
     std::string ReceiverAddress() const override { return receiverAddress; }
-    CBlockRing& RawIqRing() override { return ring; }
+    CBlockRing& RawRing() override { return ring; }
     ISpectrumInput* SpectrumInput() override { return spectrumOn ? &spectrum : nullptr; }
     ITimePreview& TimePreview() override { return preview; }
     void SetTunerGainTable(const int* gains, int count, int position) override {

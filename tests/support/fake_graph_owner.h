@@ -86,6 +86,7 @@ public:
     FakeTime time;
     SourceType CurrentSource() const override { return source; }
     RadioMode CurrentMode() const override { return mode; }
+    double WorkingSampleRate() const override { return kDefaultSampleRate; }
     bool SquelchOn() const override { return squelch; }
     int RangeSliderPosition() const override { return range; }
     ISpectrumView& SpectrumView() override { return spectrum; }
