@@ -1,7 +1,7 @@
 // Throughput of the TETRA decoder (burst synchronisation and lower MAC) on one core. The source is
 // the demodulator's bit stream: 18,000 symbols/s, 36,000 bits/s; realtime_ratio is the processed
 // bit rate over that. Locked: a generated downlink (every burst decoded, Viterbi on every coded
-// block). Hunting: random bits, where every call searches the whole buffer.
+// block). Hunting: random bits, where every call searches the start positions its 64 bits add.
 #include <benchmark/benchmark.h>
 
 #include <talloc.h>

@@ -1,12 +1,13 @@
-// The lower MAC: one coded block of a burst -> its information bits, checked, and dispatched to the
-// speech path and the upper MAC. Every buffer lives on the stack; the only allocations per block
-// are the primitive and its message buffer.
+// Every buffer of a block lives on the stack; the only allocations per block are the primitive and
+// its message buffer.
+
+#include "decoders/tetra/lower_mac.h"
 
 #include <cstring>
 
 #include <talloc.h>
 
-#include "decoders/tetra/tetra_decoder.h"
+#include "decoders/tetra/lower_mac_coding.h"
 
 namespace {
 
@@ -24,21 +25,64 @@ constexpr int kSyncMultiframeAt = 17, kSyncMultiframeBits = 6;
 constexpr int kSyncMccAt = 31, kSyncMccBits = 10;
 constexpr int kSyncMncAt = 41, kSyncMncBits = 14;
 
+constexpr int kCrcBits = 16;
+
 }  // namespace
 
-void CTetraDecoder::decode_block(int type, const std::uint8_t* bits, tetra_mac_state* mac) {
-    if (type < 0 || type >= kTetraBlockTypeCount || kTetraBlockTable[type].type5 == 0 || !bits || !mac) return;
-    const TetraBlockInfo& info = kTetraBlockTable[type];
+int CTetraLowerMac::Setup(tetra_mac_state* mac) {
+    Release();
+    if (!mac) return 0;
+    if (viterbiSb1_.Setup(kTetraBlockTable[kTetraBlockSb1].type2) != 1 ||
+        viterbiHalf_.Setup(kTetraBlockTable[kTetraBlockHalfNdb].type2) != 1 ||
+        viterbiFull_.Setup(kTetraBlockTable[kTetraBlockFullSlot].type2) != 1) {
+        Release();
+        return 0;
+    }
+    mac_ = mac;
+    return 1;
+}
 
-    // 1. The primitive; the block's time is the decoder's counters.
+void CTetraLowerMac::Release() {
+    viterbiSb1_.Release();
+    viterbiHalf_.Release();
+    viterbiFull_.Release();
+    mac_ = nullptr;
+}
+
+void CTetraLowerMac::AdvanceTime() {
+    time_.tn += 1;
+    if (time_.tn > kTetraTimeslotsPerFrame) {
+        time_.fn += time_.tn / kTetraTimeslotsPerFrame;
+        time_.tn %= kTetraTimeslotsPerFrame;
+    }
+    if (time_.fn > kTetraFramesPerMultiframe) {
+        time_.mn += time_.fn / kTetraFramesPerMultiframe;
+        time_.fn %= kTetraFramesPerMultiframe;
+    }
+    if (time_.mn > kTetraMultiframesPerHyperframe) time_.mn %= kTetraMultiframesPerHyperframe;
+}
+
+CTetraViterbi& CTetraLowerMac::ViterbiFor(int type) {
+    if (type == kTetraBlockSb1) return viterbiSb1_;
+    return type == kTetraBlockFullSlot ? viterbiFull_ : viterbiHalf_;
+}
+
+void CTetraLowerMac::Process(int type, const std::uint8_t* bits) {
+    if (!mac_ || type < 0 || type >= kTetraBlockTypeCount || kTetraBlockTable[type].type5 == 0 || !bits) return;
+    const TetraBlockInfo& info = kTetraBlockTable[type];
+    tetra_mac_state* mac = mac_;
+
+    // 1. The primitive; the block's time is the counters.
     tetra_tmvsap_prim* prim = alloc_tmvsap_prim();
     if (!prim) return;
-    mac->time = {tn_, fn_, mn_, 0};
+    mac->time = time_;
 
-    // 2. Block 2 of a synchronisation burst in the frame-18 slot that carries the BNCH.
-    if (type == kTetraBlockSyncNdb && mac->time.fn == 18 && mac->time.tn == 4 - ((mac->time.mn - 1) % 4)) {
+    // 2. Block 2 of a synchronisation burst in the control-frame slot that carries the BNCH: timeslot
+    //    4, 3, 2, 1 in multiframes 1, 2, 3, 4, and so on.
+    if (type == kTetraBlockSyncNdb && mac->time.fn == kTetraFramesPerMultiframe &&
+        mac->time.tn == kTetraTimeslotsPerFrame - ((mac->time.mn - 1) % kTetraTimeslotsPerFrame)) {
         prim->lchan = kTetraLchanBnch;
-        Log("BNCH FOLLOWS\n");
+        tetra_log_write(log_, "BNCH FOLLOWS\n");
     }
 
     // 3. Descramble a copy.
@@ -54,24 +98,23 @@ void CTetraDecoder::decode_block(int type, const std::uint8_t* bits, tetra_mac_s
     const std::uint8_t* type1 = type5;
     if (info.interleave != 0) {
         std::uint8_t type3[kTetraMaxType5];
-        std::int8_t soft[4 * kTetraMaxType2];
+        std::int8_t soft[kTetraConvOutputs * kTetraMaxType2];
+        const int softCount = kTetraConvOutputs * info.type2;
         tetra_deinterleave(type5, type3, info.type5, info.interleave);
-        tetra_depuncture_soft(type3, info.type5, soft, 4 * info.type2);
-        CTetraViterbi& viterbi =
-            type == kTetraBlockSb1 ? viterbiSb1_ : type == kTetraBlockFullSlot ? viterbiFull_ : viterbiHalf_;
-        viterbi.Decode(soft, 4 * info.type2, decoded, info.type2);
+        tetra_depuncture_soft(type3, info.type5, soft, softCount);
+        ViterbiFor(type).Process(soft, softCount, decoded, info.type2);
         type1 = decoded;
     }
 
     // 5. CRC over the information bits and their 16 CRC bits.
     if (info.crc) {
-        const std::uint16_t c = tetra_crc16_register(decoded, info.type1 + 16);
-        Log("CRC COMP: 0x%04x ", c);
+        const std::uint16_t c = tetra_crc16_register(decoded, info.type1 + kCrcBits);
+        tetra_log_write(log_, "CRC COMP: 0x%04x ", c);
         if (c == kTetraCrcGoodResidue) {
             prim->crc_ok = 1;
-            Log("OK\n");
+            tetra_log_write(log_, "OK\n");
         } else {
-            Log("WRONG\n");
+            tetra_log_write(log_, "WRONG\n");
         }
     } else {
         prim->crc_ok = 1;  // the broadcast block is taken as it is
@@ -83,27 +126,24 @@ void CTetraDecoder::decode_block(int type, const std::uint8_t* bits, tetra_mac_s
 
     // 7. By block type.
     switch (type) {
-        case kTetraBlockBroadcast:
-            prim->lchan = kTetraLchanAach;
-            break;
+        case kTetraBlockBroadcast: prim->lchan = kTetraLchanAach; break;
         case kTetraBlockFullSlot:
             prim->lchan = kTetraLchanSchF;
             if (mac->dl_usage != 0 && speech_) speech_->TrafficBlock(type5, info.type5, mac->dl_usage);
             break;
         case kTetraBlockSb1:
-            ParseSyncPdu(type1, prim->crc_ok == 1, mac);
+            ParseSyncPdu(type1, prim->crc_ok == 1);
             prim->lchan = kTetraLchanBsch;
             break;
-        default:
-            break;  // the BNCH tag of step 2, else unknown
+        default: break;  // the BNCH tag of step 2, else unknown
     }
 
     // 8. Up to the upper MAC with the (possibly reloaded) time.
     prim->tdma_time = mac->time;
-    Dispatch(prim, mac);
+    Dispatch(prim);
 }
 
-void CTetraDecoder::ParseSyncPdu(const std::uint8_t* type1, bool crcOk, tetra_mac_state* mac) {
+void CTetraLowerMac::ParseSyncPdu(const std::uint8_t* type1, bool crcOk) {
     const std::uint32_t cc = Field(type1, kSyncColourCodeAt, kSyncColourCodeBits);
     const std::uint32_t tn = Field(type1, kSyncTimeslotAt, kSyncTimeslotBits);
     const std::uint32_t fn = Field(type1, kSyncFrameAt, kSyncFrameBits);
@@ -111,32 +151,32 @@ void CTetraDecoder::ParseSyncPdu(const std::uint8_t* type1, bool crcOk, tetra_ma
     const std::uint32_t mcc = Field(type1, kSyncMccAt, kSyncMccBits);
     const std::uint32_t mnc = Field(type1, kSyncMncAt, kSyncMncBits);
     if (log_) {
-        Log("TMB-SAP SYNC CC %s(0x%02x) ", bits_to_text(type1 + kSyncColourCodeAt, kSyncColourCodeBits), cc);
-        Log("TN %s(%u) ", bits_to_text(type1 + kSyncTimeslotAt, kSyncTimeslotBits), tn);
-        Log("FN %s(%2u) ", bits_to_text(type1 + kSyncFrameAt, kSyncFrameBits), fn);
-        Log("MN %s(%2u) ", bits_to_text(type1 + kSyncMultiframeAt, kSyncMultiframeBits), mn);
-        Log("MCC %s(%u) ", bits_to_text(type1 + kSyncMccAt, kSyncMccBits), mcc);
-        Log("MNC %s(%u)\n", bits_to_text(type1 + kSyncMncAt, kSyncMncBits), mnc);
+        tetra_log_write(log_, "TMB-SAP SYNC CC %s(0x%02x) ",
+                        bits_to_text(&bitText_, type1 + kSyncColourCodeAt, kSyncColourCodeBits), cc);
+        tetra_log_write(log_, "TN %s(%u) ", bits_to_text(&bitText_, type1 + kSyncTimeslotAt, kSyncTimeslotBits), tn);
+        tetra_log_write(log_, "FN %s(%2u) ", bits_to_text(&bitText_, type1 + kSyncFrameAt, kSyncFrameBits), fn);
+        tetra_log_write(log_, "MN %s(%2u) ", bits_to_text(&bitText_, type1 + kSyncMultiframeAt, kSyncMultiframeBits),
+                        mn);
+        tetra_log_write(log_, "MCC %s(%u) ", bits_to_text(&bitText_, type1 + kSyncMccAt, kSyncMccBits), mcc);
+        tetra_log_write(log_, "MNC %s(%u)\n", bits_to_text(&bitText_, type1 + kSyncMncAt, kSyncMncBits), mnc);
     }
     // A SYNC PDU that failed its CRC is logged but not applied: its identity and time would
     // install a wrong scrambling code and clock until the next good one.
     if (!crcOk) return;
-    mac->colour_code = cc;
-    mac->mcc = mcc;
-    mac->mnc = mnc;
+    mac_->colour_code = cc;
+    mac_->mcc = mcc;
+    mac_->mnc = mnc;
     // The PDU codes timeslot 1 as 00; the counters count timeslots from 1.
-    mac->time.tn = tn + 1;
-    mac->time.fn = fn;
-    mac->time.mn = mn;
-    mac->scrambling_code = tetra_scrambling_code(mcc, mnc, cc);
-    tn_ = mac->time.tn;
-    fn_ = mac->time.fn;
-    mn_ = mac->time.mn;
+    mac_->time.tn = tn + 1;
+    mac_->time.fn = fn;
+    mac_->time.mn = mn;
+    mac_->scrambling_code = tetra_scrambling_code(mcc, mnc, cc);
+    time_ = {mac_->time.tn, mac_->time.fn, mac_->time.mn, 0};
 }
 
-void CTetraDecoder::Dispatch(tetra_tmvsap_prim* prim, tetra_mac_state* mac) {
+void CTetraLowerMac::Dispatch(tetra_tmvsap_prim* prim) {
     if (upperMac_)
-        upperMac_->Primitive(prim, mac);
+        upperMac_->Primitive(prim, mac_);
     else
         talloc_free(prim);
 }

@@ -3,12 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "decoders/tetra/tetra_types.h"
-
 namespace {
-
-constexpr int kConvN = 4;
-constexpr int kConvK = 5;
 
 // Output word of the mother code for register contents s (last four inputs, newest in bit 0) and
 // input b, from the generator polynomials (taps on D^0..D^4).
@@ -86,38 +81,4 @@ std::uint16_t tetra_crc16_register(const std::uint8_t* bits, int count) {
         if ((bits[i] & 1u) != top) c = static_cast<std::uint16_t>(c ^ 0x1021);
     }
     return c;
-}
-
-int CTetraViterbi::Setup(int type2Bits) {
-    Release();
-    if (type2Bits <= kTetraTailBits || type2Bits > kTetraMaxType2) return 0;
-    code_ = osmo_conv_code{};
-    code_.N = kConvN;
-    code_.K = kConvK;
-    code_.len = type2Bits - kTetraTailBits;
-    code_.term = CONV_TERM_FLUSH;
-    code_.next_output = kTetraConvNextOutput;
-    code_.next_state = kTetraConvNextState;
-    if (osmo_conv_get_output_length(&code_, code_.len) != kConvN * type2Bits) return 0;
-    osmo_conv_decode_init(&decoder_, &code_, code_.len, 0);
-    ready_ = decoder_.ae != nullptr && decoder_.state_history != nullptr;
-    if (!ready_) osmo_conv_decode_deinit(&decoder_);
-    return ready_ ? 1 : 0;
-}
-
-int CTetraViterbi::Decode(const std::int8_t* soft, int softCount, std::uint8_t* out, int outCapacity) {
-    // get_output writes the data bits and may write the flush steps' bits too: room for len + K - 1.
-    if (!ready_ || softCount != kConvN * (code_.len + kConvK - 1) || outCapacity < code_.len + kConvK - 1) return 0;
-    osmo_conv_decode_reset(&decoder_, 0);
-    const int used = osmo_conv_decode_scan(&decoder_, soft, code_.len);
-    if (used < 0 || used + kConvN * (kConvK - 1) != softCount) return 0;
-    osmo_conv_decode_flush(&decoder_, soft + used);
-    osmo_conv_decode_get_output(&decoder_, out, 1, 0);
-    return 1;
-}
-
-void CTetraViterbi::Release() {
-    if (ready_) osmo_conv_decode_deinit(&decoder_);
-    decoder_ = osmo_conv_decoder{};
-    ready_ = false;
 }

@@ -1,14 +1,8 @@
 #pragma once
 // The channel-decoding steps of the lower MAC as plain functions over bit arrays (one bit per
-// byte), and CTetraViterbi, one rate-1/4 Viterbi decoder per block length, set up once so that a
-// block allocates nothing.
+// byte), and the trellis of the rate-1/4 mother code that CTetraViterbi decodes.
 
 #include <cstdint>
-
-// The library's header has no C++ linkage block of its own.
-extern "C" {
-#include <osmocom/core/conv.h>
-}
 
 // Scrambling register of the synchronisation block; every other block uses the cell's code.
 inline constexpr std::uint32_t kTetraSb1ScramblingCode = 3;
@@ -33,31 +27,10 @@ void tetra_depuncture_soft(const std::uint8_t* type3, int count, std::int8_t* mo
 inline constexpr std::uint16_t kTetraCrcGoodResidue = 0x1D0F;
 std::uint16_t tetra_crc16_register(const std::uint8_t* bits, int count);
 
-// The mother code's trellis: state = the last four input bits, newest in bit 0; the output word
-// has G1 in bit 3 .. G4 in bit 0 (G1 = 1 + D + D^4, G2 = 1 + D^2 + D^3 + D^4, G3 = 1 + D + D^2 + D^4,
-// G4 = 1 + D + D^3 + D^4).
+// The mother code: 4 output bits per input bit, constraint length 5. Its trellis: state = the last
+// four input bits, newest in bit 0; the output word has G1 in bit 3 .. G4 in bit 0 (G1 = 1 + D + D^4,
+// G2 = 1 + D^2 + D^3 + D^4, G3 = 1 + D + D^2 + D^4, G4 = 1 + D + D^3 + D^4).
+inline constexpr int kTetraConvOutputs = 4;
+inline constexpr int kTetraConvConstraint = 5;
 extern const std::uint8_t kTetraConvNextOutput[16][2];
 extern const std::uint8_t kTetraConvNextState[16][2];
-
-// A Viterbi decoder for one type-2 length. The code is flush-terminated over type2Bits - 4 data
-// bits, so it reads exactly 4 * type2Bits soft values: the whole depunctured buffer and no more.
-class CTetraViterbi {
-public:
-    CTetraViterbi() = default;
-    ~CTetraViterbi() { Release(); }
-    CTetraViterbi(const CTetraViterbi&) = delete;
-    CTetraViterbi& operator=(const CTetraViterbi&) = delete;
-
-    // Sets up the decoder for type2Bits (including the 4 tail bits). 1 when ready.
-    int Setup(int type2Bits);
-    // Decodes 4 * type2Bits soft values into type2Bits - 4 bits. 1 on success, 0 when not set up or
-    // the lengths do not match.
-    int Decode(const std::int8_t* soft, int softCount, std::uint8_t* out, int outCapacity);
-    void Release();
-    int DataBits() const { return code_.len; }
-
-private:
-    osmo_conv_code code_{};
-    osmo_conv_decoder decoder_{};
-    bool ready_ = false;
-};

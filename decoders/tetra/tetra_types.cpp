@@ -2,15 +2,6 @@
 
 #include <talloc.h>
 
-const TetraBlockInfo kTetraBlockTable[kTetraBlockTypeCount] = {
-    {"SB1", 120, 80, 60, 11, true},
-    {"NDB", 216, 144, 124, 101, true},
-    {"NDB", 216, 144, 124, 101, true},
-    {"BBK", 30, 30, 14, 0, false},
-    {"", 0, 0, 0, 0, false},
-    {"SCH/F", 432, 288, 268, 103, true},
-};
-
 const char* tetra_lchan_name(std::uint32_t lchan) {
     static const char* const kNames[] = {"UNKNOWN", "SCH/F",    "SCH/HD", "SCH/HU", "STCH", "SCH-P8/F",
                                          "SCH-P8/HD", "SCH-P8/HU", "AACH",   "TCH",    "BSCH", "BNCH"};

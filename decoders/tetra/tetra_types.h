@@ -14,6 +14,9 @@ struct tetra_tdma_time {
     std::uint32_t mn;
     std::uint32_t hn;
 };
+inline constexpr std::uint32_t kTetraTimeslotsPerFrame = 4;
+inline constexpr std::uint32_t kTetraFramesPerMultiframe = 18;  // the last one, frame 18, is the control frame
+inline constexpr std::uint32_t kTetraMultiframesPerHyperframe = 60;
 
 // ---- Receiver and MAC state -------------------------------------------------------------------------
 inline constexpr int kTetraRxBufferBits = 4096;
@@ -40,6 +43,11 @@ struct tetra_rx_state {
     std::uint32_t bits_consumed;    // stream position of bitbuf[0]
     std::uint32_t next_burst_start; // stream position of the next burst
     tetra_mac_state* mac_state;
+    // A hunting pass goes on where the previous one stopped: the start positions before hunt_next
+    // (a stream position) hold no synchronisation training sequence. Valid while hunt_resumes is 1;
+    // cleared when a hunt succeeds, so the next hunt begins with the whole buffer.
+    std::uint32_t hunt_next;
+    std::int32_t hunt_resumes;
 };
 
 // ---- Block types ------------------------------------------------------------------------------------
@@ -58,11 +66,18 @@ struct TetraBlockInfo {
     int type5;
     int type2;
     int type1;
-    int interleave;  // 0: not interleaved
-    bool crc;
+    int interleave;  // the block interleaver's a; 0: not interleaved
+    bool crc;        // carries a 16-bit CRC
 };
-// Indexed by TetraBlockType; row 4 is empty (no burst produces it).
-extern const TetraBlockInfo kTetraBlockTable[kTetraBlockTypeCount];
+// Indexed by TetraBlockType; row 4 is empty (no burst produces it). Sizes in bits.
+inline constexpr TetraBlockInfo kTetraBlockTable[kTetraBlockTypeCount] = {
+    {"SB1", 120, 80, 60, 11, true},
+    {"NDB", 216, 144, 124, 101, true},
+    {"NDB", 216, 144, 124, 101, true},
+    {"BBK", 30, 30, 14, 0, false},
+    {"", 0, 0, 0, 0, false},
+    {"SCH/F", 432, 288, 268, 103, true},
+};
 inline constexpr int kTetraMaxType5 = 432;
 inline constexpr int kTetraMaxType2 = 288;
 inline constexpr int kTetraTailBits = 4;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "decoders/tetra/burst_sync.h"
 #include "tests/gen/tetra_burst.h"
 #include "tests/tetra/tetra_recorders.h"
 #include "tests/tetra/tetra_stream_fixture.h"
@@ -53,6 +55,9 @@ TEST(TetraBurstSync, FindsEveryBurstAfterTheFirstSynchronisationBurst) {
         EXPECT_TRUE(SamePrims(rig.upper.prims, ExpectedPrims(s.cell, s.plans, 1))) << "prefix " << prefix;
         EXPECT_EQ(rig.dec.RxState()->state, kTetraRxLocked);
         EXPECT_STREQ(rig.dec.SyncText(), "Sync");
+        // One log for both layers: the synchroniser's burst line, then the lower MAC's lines for the
+        // blocks of that burst (the first one decoded is a synchronisation burst).
+        EXPECT_NE(rig.log.Text().find("\nBURST\nCRC COMP: 0x1d0f OK\nTMB-SAP SYNC CC "), std::string::npos) << prefix;
         // Positions: the buffer start plus what it holds is everything fed so far.
         EXPECT_EQ(rig.dec.RxState()->bits_consumed + rig.dec.RxState()->bit_count, s.bits.size() / 64 * 64);
     }
@@ -87,6 +92,48 @@ TEST(TetraBurstSync, SequenceAtStreamPosition600LocksOnTheBurstAt896) {
     EXPECT_EQ(rig.dec.RxState()->state, kTetraRxLocked);
     EXPECT_EQ(rig.dec.RxState()->bits_consumed, 896u);
     EXPECT_EQ(rig.dec.RxState()->next_burst_start, 896u + 510u);
+}
+
+TEST(TetraBurstSync, HuntFindsTheSequenceInTheFirstPassThatHoldsIt) {
+    // The sequence planted in zeros at stream position `at`. A pass runs on every 64-bit run from
+    // 1024 buffered bits on; the buffer keeps the newest 4096 bits, so later indices are shifted by
+    // what was dropped.
+    struct Row {
+        std::uint32_t at;
+        std::uint32_t fedWhenFound;
+        std::uint32_t bufferIndex;
+    };
+    const Row rows[] = {
+        {0, 1024, 0},
+        {986, 1024, 986},     // the last start position of the first pass
+        {987, 1088, 987},     // the first one the second pass adds
+        {1050, 1088, 1050},
+        {1051, 1152, 1051},
+        {4058, 4096, 4058},   // the last start position of a full buffer
+        {4059, 4160, 3995},   // 64 bits dropped
+        {9000, 9088, 4008},   // 4992 bits dropped
+    };
+    const TetraBits y = gen::TetraBitsFromText(gen::kTetraSyncTraining);
+    for (const Row& r : rows) {
+        TetraBits bits(r.fedWhenFound + 128, 0);
+        std::copy(y.begin(), y.end(), bits.begin() + r.at);
+        auto rx = std::make_unique<tetra_rx_state>();
+        auto step = std::make_unique<tetra_sync_step>();
+        std::uint32_t fed = 0;
+        int found = -1;
+        while (fed < bits.size() && found < 0) {
+            const int result = burst_sync_in(rx.get(), bits.data() + fed, step.get());
+            fed += 64;
+            found = step->found_at;
+            if (found < 0) {
+                EXPECT_EQ(result, fed < 1020 ? 64 : -1) << r.at << " at " << fed;
+            }
+        }
+        EXPECT_EQ(fed, r.fedWhenFound) << r.at;
+        EXPECT_EQ(found, static_cast<int>(r.bufferIndex)) << r.at;
+        EXPECT_EQ(rx->state, kTetraRxFound) << r.at;
+        EXPECT_EQ(rx->next_burst_start, r.at + 296) << r.at;
+    }
 }
 
 TEST(TetraBurstSync, LossOfTrainingGoesBackToHuntingAndTheTextsChangeOnlyAt1020Bits) {
@@ -178,14 +225,19 @@ TEST(TetraBurstSync, CountersWrapFromTimeslot4Frame18Multiframe60To1_1_1) {
 }
 
 TEST(TetraBurstSync, BufferNeverOverflowsOnALongStreamWithoutSync) {
-    Rig rig;
+    // The synchroniser on its own, over a receiver record of the test's.
+    auto rx = std::make_unique<tetra_rx_state>();
+    auto step = std::make_unique<tetra_sync_step>();
     const TetraBits noise = gen::TetraPatternBits(64 * 200, 4);
-    int results = 0;
-    for (std::size_t i = 0; i < noise.size(); i += 64) results += rig.dec.burst_sync_in(rig.dec.RxState(), noise.data() + i) == -1;
-    EXPECT_GT(results, 0);
-    EXPECT_EQ(rig.dec.RxState()->bit_count, 4096u);
-    EXPECT_EQ(rig.dec.RxState()->bits_consumed + rig.dec.RxState()->bit_count, noise.size());
-    EXPECT_TRUE(rig.upper.prims.empty());
+    int misses = 0, bursts = 0;
+    for (std::size_t i = 0; i < noise.size(); i += 64) {
+        misses += burst_sync_in(rx.get(), noise.data() + i, step.get()) == -1;
+        bursts += step->locked_burst + step->blocks.count;
+    }
+    EXPECT_GT(misses, 0);
+    EXPECT_EQ(rx->bit_count, 4096u);
+    EXPECT_EQ(rx->bits_consumed + rx->bit_count, noise.size());
+    EXPECT_EQ(bursts, 0);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
-// The lower MAC: every block type through the generator's encoder and back, the CRC, the
-// scrambler, the SYNC PDU, the BNCH tag, routing to the speech path and the upper MAC, failing
-// blocks, and the talloc blocks of a run.
+// The lower MAC, driven on its own over a MAC state of the test's: every block type through the
+// generator's encoder and back, the CRC, the scrambler, the SYNC PDU, the BNCH tag, routing to the
+// speech path and the upper MAC, failing blocks, its lifecycle, and the talloc blocks of a run.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <talloc.h>
 
+#include "decoders/tetra/lower_mac.h"
 #include "decoders/tetra/lower_mac_coding.h"
 #include "decoders/tetra/tetra_decoder.h"
+#include "decoders/tetra/tetra_texts.h"
+#include "decoders/tetra/tetra_viterbi.h"
 #include "tests/gen/tetra_burst.h"
 #include "tests/gen/tetra_coding.h"
 #include "tests/gen/tetra_pdu.h"
@@ -27,10 +32,10 @@ constexpr std::uint32_t kCellCode = 0x41800107;
 
 struct Rig {
     Rig() {
-        dec.Init();
-        dec.SetUpperMac(&upper);
-        dec.SetSpeechPath(&speech);
-        dec.SetLog(&log);
+        EXPECT_EQ(lower.Setup(&mac), 1);
+        lower.SetUpperMac(&upper);
+        lower.SetSpeechPath(&speech);
+        lower.SetLog(&log);
     }
     // Decodes a SYNC PDU for the cell at the given time, so that later blocks use its code and time.
     void Sync(const gen::TetraTime& t, const gen::TetraCellId& cell = kCell) {
@@ -38,9 +43,10 @@ struct Rig {
         pdu.cell = cell;
         pdu.time = t;
         const TetraBits coded = gen::TetraEncodeChannel(gen::TetraChannel::Bsch, gen::BuildSyncPdu(pdu), cell);
-        dec.decode_block(kTetraBlockSb1, coded.data(), dec.MacState());
+        lower.Process(kTetraBlockSb1, coded.data());
     }
-    CTetraDecoder dec;
+    tetra_mac_state mac{};
+    CTetraLowerMac lower;
     RecordingUpperMac upper;
     RecordingSpeechPath speech;
     RecordingLog log;
@@ -111,10 +117,78 @@ TEST(TetraLowerMacCoding, ViterbiReadsExactlyTheDepuncturedBufferFromTheHeap) {
     CTetraViterbi v;
     ASSERT_EQ(v.Setup(288), 1);
     std::uint8_t out[288] = {};
-    ASSERT_EQ(v.Decode(soft.get(), 1152, out, 288), 1);
+    ASSERT_EQ(v.Process(soft.get(), 1152, out, 288), 1);
     EXPECT_TRUE(std::equal(info.begin(), info.end(), out));
-    EXPECT_EQ(v.Decode(soft.get(), 1151, out, 288), 0) << "a short buffer is refused";
-    EXPECT_EQ(v.Decode(soft.get(), 1152, out, 100), 0) << "a short output is refused";
+    EXPECT_EQ(v.Process(soft.get(), 1151, out, 288), 0) << "a short buffer is refused";
+    EXPECT_EQ(v.Process(soft.get(), 1152, out, 100), 0) << "a short output is refused";
+}
+
+TEST(TetraLowerMacCoding, ViterbiSetupRefusesLengthsItCannotDecodeAndThenHoldsNothing) {
+    struct Row {
+        int type2Bits;
+        int ready;
+    };
+    const Row rows[] = {{-1, 0}, {0, 0}, {4, 0}, {289, 0}, {5, 1}, {80, 1}, {144, 1}, {288, 1}};
+    for (const Row& r : rows) {
+        CTetraViterbi v;
+        ASSERT_EQ(v.Setup(288), 1);
+        EXPECT_EQ(v.Setup(r.type2Bits), r.ready) << r.type2Bits;
+        // All-zero code words (+127 everywhere) of the length the decoder now expects, or of the one
+        // it held before a refused set-up.
+        const int n = r.ready ? r.type2Bits : 288;
+        std::vector<std::int8_t> soft(static_cast<std::size_t>(4 * n), 127);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(n), 9);
+        EXPECT_EQ(v.Process(soft.data(), 4 * n, out.data(), n), r.ready) << r.type2Bits;
+        EXPECT_EQ(v.DataBits(), r.ready ? n - 4 : 0) << r.type2Bits;
+        const auto is = [](std::uint8_t v) { return [v](std::uint8_t b) { return b == v; }; };
+        if (r.ready) {
+            EXPECT_TRUE(std::all_of(out.begin(), out.begin() + n - 4, is(0))) << r.type2Bits;
+        } else {
+            EXPECT_TRUE(std::all_of(out.begin(), out.end(), is(9))) << "out untouched";
+        }
+        v.Release();
+        EXPECT_EQ(v.Process(soft.data(), 4 * n, out.data(), n), 0) << "released " << r.type2Bits;
+    }
+}
+
+TEST(TetraLowerMac, DecodesOnlyBetweenSetupAndRelease) {
+    const TetraBits sb1 =
+        gen::TetraEncodeChannel(gen::TetraChannel::Bsch, gen::BuildSyncPdu({0, kCell, {2, 5, 7}}), kCell);
+    tetra_mac_state mac{};
+    CTetraLowerMac lower;
+    RecordingUpperMac upper;
+    RecordingLog log;
+    lower.SetUpperMac(&upper);
+    lower.SetLog(&log);
+    lower.Process(kTetraBlockSb1, sb1.data());
+    EXPECT_TRUE(upper.prims.empty()) << "never set up";
+    EXPECT_EQ(lower.Setup(nullptr), 0) << "no MAC state";
+    lower.Process(kTetraBlockSb1, sb1.data());
+    EXPECT_TRUE(upper.prims.empty()) << "set up without a MAC state";
+    EXPECT_EQ(log.Text(), "");
+
+    ASSERT_EQ(lower.Setup(&mac), 1);
+    lower.Process(kTetraBlockSb1, sb1.data());
+    ASSERT_EQ(upper.prims.size(), 1u);
+    EXPECT_EQ(upper.prims[0].crcOk, 1);
+    EXPECT_EQ(mac.scrambling_code, kCellCode);
+
+    // Released, it lets go of the MAC state: a SYNC PDU of another cell changes nothing.
+    lower.Release();
+    const TetraBits other =
+        gen::TetraEncodeChannel(gen::TetraChannel::Bsch, gen::BuildSyncPdu({0, {901, 77, 5}, {1, 2, 3}}), {});
+    lower.Process(kTetraBlockSb1, other.data());
+    EXPECT_EQ(upper.prims.size(), 1u);
+    EXPECT_EQ(mac.scrambling_code, kCellCode);
+    EXPECT_EQ(lower.Time().mn, 7u) << "the counters outlive a release";
+
+    // Unknown block types are dropped.
+    ASSERT_EQ(lower.Setup(&mac), 1);
+    for (int type : {-1, 4, kTetraBlockTypeCount}) lower.Process(type, sb1.data());
+    EXPECT_EQ(upper.prims.size(), 1u);
+    lower.Process(kTetraBlockSb1, other.data());
+    ASSERT_EQ(upper.prims.size(), 2u);
+    EXPECT_EQ(mac.mcc, 901u) << "set up again";
 }
 
 struct RoundTrip {
@@ -139,7 +213,7 @@ TEST(TetraLowerMac, EveryBlockTypeRoundTripsThroughTheGeneratorsEncoder) {
             // A SYNC PDU payload would reload the time; keep the test's own SYNC in force.
             if (r.type == kTetraBlockSb1) info = gen::BuildSyncPdu({0, kCell, {2, 5, 7}});
             const TetraBits coded = gen::TetraEncodeChannel(r.channel, info, kCell);
-            rig.dec.decode_block(r.type, coded.data(), rig.dec.MacState());
+            rig.lower.Process(r.type, coded.data());
             ASSERT_EQ(rig.upper.prims.size(), 2u);
             const RecordedPrim& p = rig.upper.prims[1];
             EXPECT_EQ(p.sap, kTetraSapTmv);
@@ -165,7 +239,7 @@ TEST(TetraLowerMac, ViterbiCorrectsScatteredChannelErrors) {
         const TetraBits info = gen::TetraPatternBits(static_cast<std::size_t>(shape.type1), 77);
         TetraBits coded = gen::TetraEncodeChannel(r.channel, info, kCell);
         for (std::size_t i = 17; i < coded.size(); i += 71) coded[i] ^= 1u;  // 3 or 6 errors
-        rig.dec.decode_block(r.type, coded.data(), rig.dec.MacState());
+        rig.lower.Process(r.type, coded.data());
         ASSERT_EQ(rig.upper.prims.size(), 2u);
         EXPECT_EQ(rig.upper.prims[1].crcOk, 1) << r.name;
         EXPECT_EQ(rig.upper.prims[1].bits, info) << r.name;
@@ -182,7 +256,7 @@ TEST(TetraLowerMac, CorruptedBlockFailsItsCrcAndStillReachesTheUpperMac) {
         const std::size_t logBefore = rig.log.Text().size();
         TetraBits coded = gen::TetraEncodeChannel(r.channel, gen::TetraPatternBits(300, 3), kCell);
         for (std::size_t i = 0; i < coded.size(); i += 2) coded[i] ^= 1u;
-        rig.dec.decode_block(r.type, coded.data(), rig.dec.MacState());
+        rig.lower.Process(r.type, coded.data());
         ASSERT_EQ(rig.upper.prims.size(), 2u) << r.name;
         EXPECT_EQ(rig.upper.prims[1].crcOk, 0) << r.name;
         EXPECT_EQ(rig.upper.prims[1].lchan, r.lchan) << r.name;
@@ -195,14 +269,14 @@ TEST(TetraLowerMac, CorruptedBlockFailsItsCrcAndStillReachesTheUpperMac) {
 TEST(TetraLowerMac, SyncPduSetsIdentityScramblingCodeAndCounters) {
     Rig rig;
     rig.Sync({3, 7, 33});
-    const tetra_mac_state* mac = rig.dec.MacState();
+    const tetra_mac_state* mac = &rig.mac;
     EXPECT_EQ(mac->mcc, 262u);
     EXPECT_EQ(mac->mnc, 1u);
     EXPECT_EQ(mac->colour_code, 1u);
     EXPECT_EQ(mac->scrambling_code, kCellCode);
-    EXPECT_EQ(rig.dec.Counters().tn, 3u) << "timeslot coded 10 is timeslot 3";
-    EXPECT_EQ(rig.dec.Counters().fn, 7u);
-    EXPECT_EQ(rig.dec.Counters().mn, 33u);
+    EXPECT_EQ(rig.lower.Time().tn, 3u) << "timeslot coded 10 is timeslot 3";
+    EXPECT_EQ(rig.lower.Time().fn, 7u);
+    EXPECT_EQ(rig.lower.Time().mn, 33u);
     const std::string& log = rig.log.Text();
     const std::string line =
         "TMB-SAP SYNC CC 000001(0x01) TN 10(2) FN 00111( 7) MN 100001(33) MCC 0100000110(262) MNC 00000000000001(1)\n";
@@ -213,12 +287,12 @@ TEST(TetraLowerMac, AllZeroSyncInformationGivesScramblingCode3) {
     Rig rig;
     rig.Sync({2, 5, 7}, {262, 1, 1});
     const TetraBits coded = gen::TetraEncodeChannel(gen::TetraChannel::Bsch, TetraBits(60, 0), {});
-    rig.dec.decode_block(kTetraBlockSb1, coded.data(), rig.dec.MacState());
+    rig.lower.Process(kTetraBlockSb1, coded.data());
     ASSERT_EQ(rig.upper.prims.back().crcOk, 1);
-    EXPECT_EQ(rig.dec.MacState()->colour_code, 0u);
-    EXPECT_EQ(rig.dec.MacState()->mcc, 0u);
-    EXPECT_EQ(rig.dec.MacState()->mnc, 0u);
-    EXPECT_EQ(rig.dec.MacState()->scrambling_code, 3u);
+    EXPECT_EQ(rig.mac.colour_code, 0u);
+    EXPECT_EQ(rig.mac.mcc, 0u);
+    EXPECT_EQ(rig.mac.mnc, 0u);
+    EXPECT_EQ(rig.mac.scrambling_code, 3u);
 }
 
 TEST(TetraLowerMac, SyncPduThatFailsItsCrcChangesNothing) {
@@ -229,18 +303,18 @@ TEST(TetraLowerMac, SyncPduThatFailsItsCrcChangesNothing) {
     other.time = {1, 2, 3};
     TetraBits coded = gen::TetraEncodeChannel(gen::TetraChannel::Bsch, gen::BuildSyncPdu(other), {});
     for (std::size_t i = 0; i < coded.size(); i += 3) coded[i] ^= 1u;
-    rig.dec.decode_block(kTetraBlockSb1, coded.data(), rig.dec.MacState());
+    rig.lower.Process(kTetraBlockSb1, coded.data());
     ASSERT_EQ(rig.upper.prims.back().crcOk, 0);
-    EXPECT_EQ(rig.dec.MacState()->scrambling_code, kCellCode);
-    EXPECT_EQ(rig.dec.MacState()->mcc, 262u);
-    EXPECT_EQ(rig.dec.Counters().tn, 3u);
-    EXPECT_EQ(rig.dec.Counters().mn, 33u);
+    EXPECT_EQ(rig.mac.scrambling_code, kCellCode);
+    EXPECT_EQ(rig.mac.mcc, 262u);
+    EXPECT_EQ(rig.lower.Time().tn, 3u);
+    EXPECT_EQ(rig.lower.Time().mn, 33u);
 }
 
 TEST(TetraLowerMac, BlocksBeforeTheFirstSyncPduAreNotDescrambledAndFail) {
     Rig rig;
     const TetraBits coded = gen::TetraEncodeChannel(gen::TetraChannel::HalfSlot, gen::TetraPatternBits(124, 8), kCell);
-    rig.dec.decode_block(kTetraBlockHalfNdb, coded.data(), rig.dec.MacState());
+    rig.lower.Process(kTetraBlockHalfNdb, coded.data());
     ASSERT_EQ(rig.upper.prims.size(), 1u);
     EXPECT_EQ(rig.upper.prims[0].scramblingCode, 0u);
     EXPECT_EQ(rig.upper.prims[0].crcOk, 0);
@@ -258,11 +332,11 @@ TEST(TetraLowerMac, SecondBlockOfASyncBurstIsTheBnchInItsFrame18Timeslot) {
         Rig rig;
         rig.Sync(r.t);
         const TetraBits coded = gen::TetraEncodeChannel(gen::TetraChannel::HalfSlot, gen::TetraPatternBits(124, 1), kCell);
-        rig.dec.decode_block(kTetraBlockSyncNdb, coded.data(), rig.dec.MacState());
+        rig.lower.Process(kTetraBlockSyncNdb, coded.data());
         EXPECT_EQ(rig.upper.prims.back().lchan, r.lchan) << r.t.tn << "/" << r.t.fn << "/" << r.t.mn;
         EXPECT_EQ(rig.log.Text().find("BNCH FOLLOWS\n") != std::string::npos, r.lchan == kTetraLchanBnch);
         // A half-slot block of a split burst is never tagged.
-        rig.dec.decode_block(kTetraBlockHalfNdb, coded.data(), rig.dec.MacState());
+        rig.lower.Process(kTetraBlockHalfNdb, coded.data());
         EXPECT_EQ(rig.upper.prims.back().lchan, kTetraLchanUnknown);
     }
 }
@@ -272,11 +346,11 @@ TEST(TetraLowerMac, FullSlotBlocksGoToTheSpeechPathWhileTheUsageMarkerIsSet) {
     rig.Sync({2, 5, 7});
     const TetraBits speech = gen::TetraPatternBits(432, 12);
     const TetraBits air = gen::TetraScramble(speech, kCell);
-    rig.dec.MacState()->dl_usage = 0;
-    rig.dec.decode_block(kTetraBlockFullSlot, air.data(), rig.dec.MacState());
+    rig.mac.dl_usage = 0;
+    rig.lower.Process(kTetraBlockFullSlot, air.data());
     EXPECT_TRUE(rig.speech.blocks.empty());
-    rig.dec.MacState()->dl_usage = 9;
-    rig.dec.decode_block(kTetraBlockFullSlot, air.data(), rig.dec.MacState());
+    rig.mac.dl_usage = 9;
+    rig.lower.Process(kTetraBlockFullSlot, air.data());
     ASSERT_EQ(rig.speech.blocks.size(), 1u);
     EXPECT_EQ(rig.speech.blocks[0].bits, speech) << "descrambled, still interleaved";
     EXPECT_EQ(rig.speech.blocks[0].usage, 9);
@@ -314,9 +388,11 @@ TEST(TetraLowerMac, PrimitivesAreNamedTallocBlocksWithTheMessageAsChild) {
     EXPECT_EQ(rig.upper.prims[0].primName, "struct tetra_tmvsap_prim");
     EXPECT_EQ(rig.upper.prims[0].msgName, "tmvsap_prim");
     EXPECT_TRUE(rig.upper.prims[0].msgIsChild);
-    EXPECT_STREQ(talloc_get_name(rig.dec.RxState()), "struct tetra_rx_state");
-    EXPECT_STREQ(talloc_get_name(rig.dec.MacState()), "struct tetra_mac_state");
-    EXPECT_EQ(rig.dec.RxState()->mac_state, rig.dec.MacState());
+    CTetraDecoder dec;
+    ASSERT_EQ(dec.Init(), 1);
+    EXPECT_STREQ(talloc_get_name(dec.RxState()), "struct tetra_rx_state");
+    EXPECT_STREQ(talloc_get_name(dec.MacState()), "struct tetra_mac_state");
+    EXPECT_EQ(dec.RxState()->mac_state, dec.MacState());
 }
 
 TEST(TetraLowerMac, NoTallocBlockOutlivesARun) {
@@ -357,13 +433,13 @@ TEST(TetraLowerMac, MessageBufferRefusesMoreThanItsTailRoom) {
 
 TEST(TetraLowerMac, TimeAndBitTexts) {
     char text[32];
-    CTetraDecoder::tdma_time_text({3, 7, 33, 0}, text, sizeof(text));
+    tdma_time_text({3, 7, 33, 0}, text, sizeof(text));
     EXPECT_STREQ(text, "33/07/3/000");
-    CTetraDecoder dec;
+    auto buffer = std::make_unique<tetra_bit_text>();
     const std::uint8_t bits[] = {0, 1, 255, 7, 1};
-    EXPECT_STREQ(dec.bits_to_text(bits, 5), "01?E1");
+    EXPECT_STREQ(bits_to_text(buffer.get(), bits, 5), "01?E1");
     std::vector<std::uint8_t> many(5000, 1);
-    EXPECT_EQ(std::string(dec.bits_to_text(many.data(), 5000)).size(), 4095u);
+    EXPECT_EQ(std::string(bits_to_text(buffer.get(), many.data(), 5000)).size(), 4095u);
 }
 
 }  // namespace

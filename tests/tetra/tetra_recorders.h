@@ -1,5 +1,5 @@
 #pragma once
-// Recording fakes behind the decoder's hand-off interfaces: what reached the upper MAC, the speech
+// Recording fakes behind the lower MAC's hand-off interfaces: what reached the upper MAC, the speech
 // path and the decoder log.
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include <talloc.h>
 
-#include "decoders/tetra/tetra_decoder.h"
+#include "decoders/tetra/tetra_sinks.h"
 
 namespace tetra_test {
 

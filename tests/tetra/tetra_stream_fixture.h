@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decoders/tetra/lower_mac_coding.h"
+#include "decoders/tetra/tetra_decoder.h"
 #include "tests/gen/tetra_burst.h"
 #include "tests/tetra/tetra_recorders.h"
 
