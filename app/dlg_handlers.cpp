@@ -16,6 +16,7 @@
 #include "app/mode_items.h"
 #include "app/prompter.h"
 #include "graph/graph_geometry.h"
+#include "platform/file_name_text.h"
 #include "ui/control_ids.h"
 #include "ui/sound_setting_dialog.h"
 #include "ui/stanag4285_setting_dialog.h"
@@ -198,7 +199,7 @@ void CMarvindDlg::OnChooseFile() {
         m_filePath = *chosen;
         UpdateData(false);
     }
-    chain_->SetFilePath(m_filePath.toStdString());
+    chain_->SetFilePath(platform::FileNameBytes(m_filePath.toStdU16String()));
     stream.Lock();
     const int ok = stream.LoadWaveFileLocked();
     stream.Unlock();

@@ -8,6 +8,7 @@
 
 #include "config/number_text.h"
 #include "app/dialog_ids.h"
+#include "platform/file_name_text.h"
 #include "signal/net/receiver_address.h"
 #include "ui/combo_selection.h"
 
@@ -73,7 +74,7 @@ void CMarvindDlg::LoadSettings() {
     chain_->SetRangeSliderPosition(rangePosition);
 
     m_ppmText = QString::fromStdString(config::FormatInt(s.ppmCorrection));
-    m_filePath = QString::fromStdString(s.filePath);
+    m_filePath = QString::fromStdU16String(platform::FileNameText(s.filePath));
     chain_->SetFilePath(s.filePath);
     chain_->SetReceiverAddress(s.receiverAddress);
     chain_->Stream().SetFreqCorrection(s.ppmCorrection);
@@ -96,7 +97,7 @@ void CMarvindDlg::SaveSettings() {
     s.topPanelShown = topPanelShown_ ? 1 : 0;
     s.rangePosition = ControlAs<QSlider>(idc::kRangeSlider)->value();
     s.offsetPosition = ControlAs<QSlider>(idc::kOffsetSlider)->value();
-    s.filePath = m_filePath.toStdString();
+    s.filePath = platform::FileNameBytes(m_filePath.toStdU16String());
     s.ppmCorrection = chain_->Stream().FreqCorrection();
     s.tunerGainTenthsDb = chain_->Stream().TunerGain();
     s.gainPosition = ControlAs<QSlider>(idc::kGainSlider)->value();

@@ -26,6 +26,7 @@
 #include "app/dialog_widgets.h"
 #include "app/icons.h"
 #include "app/prompter.h"
+#include "platform/file_name_text.h"
 #include "signal/core/mode_table.h"
 #include "ui/combo_selection.h"
 #include "ui/control_ids.h"
@@ -311,7 +312,7 @@ void CMarvindDlg::UpdateData(bool saveAndValidate) {
                 text->setPlainText(*b.value);
         }
     }
-    if (saveAndValidate) chain_->SetFilePath(m_filePath.toStdString());
+    if (saveAndValidate) chain_->SetFilePath(platform::FileNameBytes(m_filePath.toStdU16String()));
 }
 
 // ---- lifecycle ----

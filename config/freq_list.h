@@ -65,7 +65,8 @@ std::string FormatFreqListText(const std::vector<std::string>& entries);
 // Reads the list file at path; an empty list when it cannot be opened or is not a regular file.
 std::vector<std::string> LoadFreqListFile(const std::string& path = kFreqListFileName);
 
-// Replaces the list file at path; false, with nothing written, when it cannot be created.
+// Replaces the list file at path; false, with nothing written, when it cannot be created or is not
+// a regular file (a named pipe is refused at once, not waited on).
 bool SaveFreqListFile(const std::vector<std::string>& entries, const std::string& path = kFreqListFileName);
 
 }  // namespace config

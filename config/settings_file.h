@@ -11,7 +11,7 @@
 //   6-8  waterfall, list, top panel shown (0/1)     "%d"
 //   9    range slider position (0..20)              "%d"
 //  10    offset slider position (0..20)             "%d"
-//  11    path of the file source                    text         "..." written for an empty path
+//  11    path of the file source                    bytes        "..." written for an empty path
 //  12    RTL-SDR frequency correction, ppm          "%d"
 //  13    RTL-SDR tuner gain, tenths of a dB         "%d"
 //  14    gain slider position (tuner-gain index)    "%d"
@@ -59,7 +59,7 @@ struct Settings {
     int topPanelShown = 1;                       // line 8
     int rangePosition = 10;                      // line 9
     int offsetPosition = 10;                     // line 10
-    std::string filePath;                        // line 11, 8-bit (UTF-8) text
+    std::string filePath;                        // line 11, the file name's bytes as they are
     int ppmCorrection = 0;                       // line 12
     int tunerGainTenthsDb = 0;                   // line 13
     int gainPosition = 0;                        // line 14
@@ -95,7 +95,7 @@ LoadedSettings LoadSettingsFile(const std::string& path = kSettingsFileName);
 std::string FormatSettingsText(const Settings& settings);
 
 // Replaces the file at path with FormatSettingsText; false, with nothing written, when it cannot
-// be created.
+// be created or is not a regular file (a named pipe is refused at once, not waited on).
 bool SaveSettingsFile(const Settings& settings, const std::string& path = kSettingsFileName);
 
 // Line 1 from the frequency text's value in MHz: x 1,000,000, truncated toward zero, saturated to

@@ -1,8 +1,13 @@
 #pragma once
-// Reading the program's own text files without letting the file system stall start-up, and
+// Reading and writing the program's own files without letting the file system stall it, and
 // splitting their text into lines.
+//
+// Every file is opened without blocking and used only when it is a regular file: a named pipe, a
+// device or a folder under that name is refused at once instead of waiting for the other end of
+// the pipe (which would hang start-up, the close of the window or a recording).
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +15,20 @@
 
 namespace platform {
 
-// The contents of the file at path, at most maxBytes of them. Only a regular file is read: the
-// file is opened without blocking, so a FIFO or a device under that name gives nullopt at once
-// instead of hanging, as does a file that cannot be opened or read.
+enum class FileAccess {
+    Read,     // "rb": an existing file from its start
+    Replace,  // "wb": created when absent, emptied when present
+    Append,   // "ab": created when absent, every write at its end
+};
+
+// A stdio stream on the regular file at path, as std::fopen with the mode above gives it; the
+// caller closes it with std::fclose. Null when the file cannot be opened, or when what is there
+// is not a regular file (which is then left as it was: nothing is created in its place, emptied
+// or written).
+std::FILE* OpenRegularFile(const std::string& path, FileAccess access);
+
+// The contents of the file at path, at most maxBytes of them; nullopt when it cannot be opened
+// or read, or is not a regular file.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 // The lines of a text whose line breaks are LF or CR LF: each line without its break (one

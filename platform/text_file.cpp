@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/regular_file.h"
+
 namespace platform {
 
 std::string ToCrLf(std::string_view text) {
@@ -16,8 +18,8 @@ std::string ToCrLf(std::string_view text) {
 }
 
 namespace {
-bool WriteWithMode(const std::string& path, std::string_view text, const char* mode) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
+bool WriteWithAccess(const std::string& path, std::string_view text, FileAccess access) {
+    std::FILE* f = OpenRegularFile(path, access);
     if (!f) return false;
     const std::string data = ToCrLf(text);
     const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -25,8 +27,12 @@ bool WriteWithMode(const std::string& path, std::string_view text, const char* m
 }
 }  // namespace
 
-bool AppendText(const std::string& path, std::string_view text) { return WriteWithMode(path, text, "ab"); }
+bool AppendText(const std::string& path, std::string_view text) {
+    return WriteWithAccess(path, text, FileAccess::Append);
+}
 
-bool WriteTextFile(const std::string& path, std::string_view text) { return WriteWithMode(path, text, "wb"); }
+bool WriteTextFile(const std::string& path, std::string_view text) {
+    return WriteWithAccess(path, text, FileAccess::Replace);
+}
 
 }  // namespace platform

@@ -2,13 +2,28 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vostrel {
 namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { ::close(fd_); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+private:
+    int fd_;
+};
 
 // Walks the text token by token, skipping white space and comments.
 class Tokens {
@@ -109,34 +124,41 @@ bool ParseTableText(const std::string& text, QuantiserTables& tables, std::strin
 
 TableFileResult LoadTableFile(const std::string& path, QuantiserTables& tables, std::string& error) {
     error.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    // Opened without blocking, so that a named pipe of that name cannot hold up Init_DecoderS
+    // waiting for a writer; only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) {
             return TableFileResult::Absent;
         }
         error = std::string("cannot open: ") + std::strerror(errno);
         return TableFileResult::Refused;
     }
+    const Descriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        return TableFileResult::Refused;
+    }
     std::string text;
     char buffer[4096];
-    std::size_t n = 0;
-    bool tooLarge = false;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        if (text.size() + n > static_cast<std::size_t>(kTableFileMaxBytes)) {
-            tooLarge = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "read error";
+            return TableFileResult::Refused;
+        }
+        if (n == 0) {
             break;
         }
-        text.append(buffer, n);
-    }
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (tooLarge) {
-        error = "larger than " + std::to_string(kTableFileMaxBytes) + " bytes";
-        return TableFileResult::Refused;
-    }
-    if (readError) {
-        error = "read error";
-        return TableFileResult::Refused;
+        if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kTableFileMaxBytes)) {
+            error = "larger than " + std::to_string(kTableFileMaxBytes) + " bytes";
+            return TableFileResult::Refused;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
     if (!ParseTableText(text, tables, error)) {
         return TableFileResult::Refused;

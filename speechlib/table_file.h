@@ -26,7 +26,8 @@ bool ParseTableText(const std::string& text, QuantiserTables& tables, std::strin
 enum class TableFileResult { Loaded, Absent, Refused };
 
 // Reads and parses the file at path. A file that does not exist is Absent (error stays empty); one
-// that cannot be read or is malformed is Refused with the reason in error.
+// that cannot be read, is malformed or is not a regular file (a folder, a named pipe: refused at
+// once, never waited on) is Refused with the reason in error.
 TableFileResult LoadTableFile(const std::string& path, QuantiserTables& tables, std::string& error);
 
 }  // namespace vostrel

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/le_bytes.h"
+#include "platform/regular_file.h"
 
 
 CWaveRecorder::CWaveRecorder() : clock_([] { return std::time(nullptr); }) { ::mkdir("Records", 0755); }
@@ -67,7 +68,7 @@ std::vector<std::uint8_t> CWaveRecorder::MakeFileBytes(const std::int16_t* sampl
 
 bool CWaveRecorder::SaveFile() {
     if (rate_ <= 0 || static_cast<double>(count_) / rate_ < kMinSeconds) return false;
-    std::FILE* f = std::fopen(fileName_.c_str(), "wb");
+    std::FILE* f = platform::OpenRegularFile(fileName_, platform::FileAccess::Replace);
     if (!f) return false;
     const std::vector<std::uint8_t> bytes = MakeFileBytes(buffer_.get(), count_, rate_);
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

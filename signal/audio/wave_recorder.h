@@ -2,7 +2,8 @@
 // The audio recorder: demodulated audio as 16-bit PCM mono RIFF WAVE files in the folder "Records",
 // named after the mode and the local time at which the recording started. Samples are collected in
 // memory and written when the recording ends; a file never holds more than 2,880,000 samples (a new
-// one is started), and a recording shorter than 0.5 s writes no file.
+// one is started), and a recording shorter than 0.5 s writes no file. Only a regular file is
+// written: a named pipe or a device under the file's name is left alone, without waiting.
 
 #include <cstdint>
 #include <ctime>

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/regular_file.h"
+
 std::string CIfRecording::MakeFileName(std::time_t when, double sampleRateHz) {
     std::tm local{};
     char date[32] = "0000_00_00";
@@ -25,7 +27,7 @@ std::string CIfRecording::MakeFileName(std::time_t when, double sampleRateHz) {
 
 bool CIfRecording::Start(const std::string& fileName) {
     if (file_) return false;
-    file_ = std::fopen(fileName.c_str(), "wb");
+    file_ = platform::OpenRegularFile(fileName, platform::FileAccess::Replace);
     return file_ != nullptr;
 }
 

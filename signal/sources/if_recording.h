@@ -18,8 +18,8 @@ public:
     // "../IF DATA/<%Y_%m_%d>__<%H;%M;%S>_<rate in MHz, %3.3f>M.iq" in local time.
     static std::string MakeFileName(std::time_t when, double sampleRateHz);
 
-    // Creates (or replaces) the file; false, with nothing recording, when it cannot be created or a
-    // recording already runs.
+    // Creates (or replaces) the file; false, with nothing recording, when it cannot be created, is
+    // not a regular file (a named pipe is refused at once) or a recording already runs.
     bool Start(const std::string& fileName);
     void Stop();
     bool IsRecording() const { return file_ != nullptr; }

@@ -17,7 +17,11 @@ std::string FormatInt(const char* format, long long value) {
 }  // namespace
 
 const char* LoadFailureMessage(WaveLoadStatus status) {
-    return status == WaveLoadStatus::TooLarge ? kMsgTooLarge : kMsgNoFile;
+    switch (status) {
+        case WaveLoadStatus::TooLarge: return kMsgTooLarge;
+        case WaveLoadStatus::NotTwoChannels: return kMsgChannels;
+        default: return kMsgNoFile;
+    }
 }
 
 std::vector<std::string> WaveFileProblems(const CWave& wave, std::uint64_t valueCount) {

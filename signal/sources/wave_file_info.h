@@ -23,6 +23,7 @@ inline constexpr const char* kMsgBits = "only 8 or 16 bits Sample is allowed!)";
 inline constexpr const char* kMsgTooShort =
     "The file is too short to play: it must hold at least 65536 sample values.";
 inline constexpr const char* kMsgTooLarge = "The file is too large to play: at most 2 GB of sample data.";
+inline constexpr const char* kMsgChannels = "The file must have two channels (I and Q).";
 
 // The information texts while a file loads, and of a field with nothing to show.
 inline constexpr const char* kLoadingText = "Loading...";

@@ -1,20 +1,20 @@
 #include "signal/sources/wave_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "platform/regular_file.h"
+
 namespace {
 
 constexpr std::uint64_t kRiffHeaderBytes = 12;
 constexpr std::uint64_t kChunkHeaderBytes = 8;
 constexpr std::uint32_t kFmtBodyBytes = 16;
-// Data is read in pieces of this size, so memory follows what the file really holds.
+// Data is read into its buffer in pieces of this size.
 constexpr std::size_t kReadPieceBytes = 1 << 20;
 
 struct FileCloser {
@@ -22,22 +22,13 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens path for reading only when it is a regular file. The open does not block, so a named pipe
-// or a device chosen as the recording is refused at once instead of waiting for a writer.
-FilePtr OpenRegularFile(const std::string& path, std::uint64_t& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+// Opens path for reading only when it is a regular file, and gives its size. The open does not
+// block, so a named pipe or a device chosen as the recording is refused at once instead of waiting
+// for a writer.
+FilePtr OpenWithSize(const std::string& path, std::uint64_t& bytes) {
+    FilePtr file(platform::OpenRegularFile(path, platform::FileAccess::Read));
     struct stat st {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    FilePtr file(::fdopen(fd, "rb"));
-    if (!file) {
-        ::close(fd);
-        return nullptr;
-    }
+    if (!file || ::fstat(::fileno(file.get()), &st) != 0) return nullptr;
     bytes = static_cast<std::uint64_t>(st.st_size);
     return file;
 }
@@ -54,6 +45,22 @@ bool SeekTo(std::FILE* f, std::uint64_t offset) {
     return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
+// Walks the chunks from offset pos up to end by their sizes and calls onData(body offset, bytes)
+// for each "data" chunk, with the bytes that lie before end (a chunk cut short by the end gives
+// only those); any other chunk is skipped unread. The walk stops when onData returns false.
+template <typename OnData>
+void WalkDataChunks(std::FILE* f, std::uint64_t pos, std::uint64_t end, OnData onData) {
+    std::uint8_t chunk[kChunkHeaderBytes];
+    while (pos + kChunkHeaderBytes <= end) {
+        if (!SeekTo(f, pos) || !ReadExact(f, chunk, sizeof chunk)) return;
+        const std::uint64_t size = Le32(chunk + 4);
+        const std::uint64_t body = pos + kChunkHeaderBytes;
+        const std::uint64_t present = std::min(size, end - body);
+        if (std::memcmp(chunk, "data", 4) == 0 && present > 0 && !onData(body, present)) return;
+        pos = body + size + (size & 1u);
+    }
+}
+
 }  // namespace
 
 void CWave::Close() {
@@ -68,7 +75,7 @@ WaveLoadStatus CWave::Load(const std::string& path, std::uint64_t maxDataBytes) 
     bitsPerSample_ = 0;
 
     std::uint64_t fileBytes = 0;
-    FilePtr file = OpenRegularFile(path, fileBytes);
+    FilePtr file = OpenWithSize(path, fileBytes);
     if (!file) return WaveLoadStatus::CannotOpen;
 
     std::uint8_t header[kRiffHeaderBytes];
@@ -93,33 +100,39 @@ WaveLoadStatus CWave::Load(const std::string& path, std::uint64_t maxDataBytes) 
     sampleRate_ = Le32(fmt + 4);
     bitsPerSample_ = Le16(fmt + 14);
     if (formatTag_ != kFormatPcm) return WaveLoadStatus::BadFormat;
+    if (channels_ != kIqChannels) return WaveLoadStatus::NotTwoChannels;
 
     // Every chunk body is followed by a pad byte when its size is odd.
-    std::uint64_t pos = kRiffHeaderBytes + kChunkHeaderBytes + fmtBytes + (fmtBytes & 1u);
-    while (pos + kChunkHeaderBytes <= end) {
-        if (!SeekTo(file.get(), pos) || !ReadExact(file.get(), chunk, sizeof chunk)) break;
-        const std::uint64_t size = Le32(chunk + 4);
-        const std::uint64_t body = pos + kChunkHeaderBytes;
-        if (std::memcmp(chunk, "data", 4) == 0) {
-            // A chunk cut short by the end contributes only the bytes present.
-            std::uint64_t left = std::min(size, end - body);
-            if (data_.size() + left > maxDataBytes) {
-                Close();
-                return WaveLoadStatus::TooLarge;
-            }
-            while (left > 0) {
-                const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kReadPieceBytes));
-                const std::size_t old = data_.size();
-                data_.resize(old + piece);
-                const std::size_t got = std::fread(data_.data() + old, 1, piece, file.get());
-                data_.resize(old + got);
-                if (got != piece) break;
-                left -= piece;
-            }
+    const std::uint64_t first = kRiffHeaderBytes + kChunkHeaderBytes + fmtBytes + (fmtBytes & 1u);
+
+    // First the sizes, so that the data is read straight into a buffer of its final size: growing
+    // it piece by piece would at times hold close to twice the data.
+    std::uint64_t total = 0;
+    WalkDataChunks(file.get(), first, end, [&](std::uint64_t, std::uint64_t bytes) {
+        total += bytes;
+        return total <= maxDataBytes;
+    });
+    if (total > maxDataBytes) return WaveLoadStatus::TooLarge;
+
+    data_.resize(static_cast<std::size_t>(total));
+    std::uint64_t filled = 0;
+    WalkDataChunks(file.get(), first, end, [&](std::uint64_t body, std::uint64_t bytes) {
+        std::uint64_t left = std::min(bytes, total - filled);
+        if (!SeekTo(file.get(), body)) return false;
+        while (left > 0) {
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kReadPieceBytes));
+            const std::size_t got = std::fread(data_.data() + filled, 1, piece, file.get());
+            filled += got;
+            left -= got;
+            if (got != piece) return false;
         }
-        pos = body + size + (size & 1u);
+        return filled < total;
+    });
+    // Only a file that shrank while it was read holds less than its chunks gave.
+    if (filled < total) {
+        data_.resize(static_cast<std::size_t>(filled));
+        data_.shrink_to_fit();
     }
-    data_.shrink_to_fit();
     return WaveLoadStatus::Ok;
 }
 

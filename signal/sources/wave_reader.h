@@ -1,8 +1,9 @@
 #pragma once
 // CWave as the reader of the file source: loads a whole RIFF WAVE I/Q recording into memory.
 // Every size in the file is outside input: chunks are walked by their sizes only as far as the file
-// and the RIFF size both reach, memory grows only with bytes actually read, and the data total is
-// capped so that byte positions stay 32-bit quantities.
+// and the RIFF size both reach, so the data buffer, taken once at the size the data chunks give,
+// never exceeds the file; and the data total is capped so that byte positions stay 32-bit
+// quantities.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +12,11 @@
 
 enum class WaveLoadStatus {
     Ok,
-    CannotOpen,   // the file could not be opened
-    NotWave,      // no 12-byte "RIFF" .. "WAVE" header
-    BadFormat,    // the first chunk is not a PCM "fmt" chunk of at least 16 bytes
-    TooLarge,     // more sample data than the cap
+    CannotOpen,      // the file could not be opened, or is not a regular file
+    NotWave,         // no 12-byte "RIFF" .. "WAVE" header
+    BadFormat,       // the first chunk is not a PCM "fmt" chunk of at least 16 bytes
+    NotTwoChannels,  // the format does not have the two channels of I and Q
+    TooLarge,        // more sample data than the cap
 };
 
 class CWave {
@@ -22,6 +24,8 @@ public:
     // The most sample data a file may hold: 2 GB (2^31 bytes).
     static constexpr std::uint64_t kMaxDataBytes = std::uint64_t{1} << 31;
     static constexpr std::uint16_t kFormatPcm = 1;
+    // Interleaved I and Q values.
+    static constexpr std::uint16_t kIqChannels = 2;
 
     // Releases what was loaded, then loads path. On any status but Ok nothing stays loaded except
     // the format fields read so far.

@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "app/dialog_ids.h"
 #include "app/icons.h"
+#include "platform/file_name_text.h"
 #include "signal/net/receiver_address.h"
+#include "tests/platform/fifo_watchdog.h"
 
 using namespace apptest;
 using namespace app;
@@ -240,4 +243,44 @@ TEST_F(DialogTest, ModalRunEndsWhenTheWindowIsClosed) {
     dlg->DoModal();
     EXPECT_TRUE(dlg->Closed());
     EXPECT_TRUE(FileExists("settings.mvd"));
+}
+
+// settings.mvd as a named pipe: start-up reads the defaults, and the close, which writes the
+// settings, ends at once instead of waiting for a reader; the pipe stays as it was.
+TEST_F(DialogTest, WithTheSettingsFileANamedPipeStartAndCloseEndAtOnce) {
+    ASSERT_EQ(::mkfifo(config::kSettingsFileName, 0600), 0);
+    FifoWatchdog watchdog(config::kSettingsFileName);
+    Open(std::nullopt, 1);
+    EXPECT_EQ(dlg->Chain().CurrentMode(), RadioMode::Wfm);
+    dlg->close();
+    EXPECT_FALSE(watchdog.Stop()) << "start-up or the close waited on the pipe";
+    EXPECT_TRUE(dlg->Closed());
+    EXPECT_EQ(dlg->Chain().Stream().status(), platform::CAgent::Status::Done);
+    struct stat info {};
+    ASSERT_EQ(::stat(config::kSettingsFileName, &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A file name is bytes, and one written under a Latin-1 locale is no UTF-8: it reaches the file
+// source, the path field and settings.mvd unchanged, both from the settings and from the field.
+TEST_F(DialogTest, ARecordingNameThatIsNotUtf8KeepsItsBytesFromTheSettingsToTheFileAndBack) {
+    const std::string saved = WriteToneWave(cwd.Path(), "caf\xE9.wav");
+    const std::string typed = WriteToneWave(cwd.Path(), "\xC5rhus \xBD.wav");
+    Open(FileSettings(saved));
+    Click(idc::kSidePanelButton);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(dlg->Chain().SourceOpen()) << "the file opened under its own bytes";
+    EXPECT_EQ(dlg->Chain().FilePath(), saved);
+    EXPECT_EQ(Ctl<QLineEdit>(idc::kFilePath).text(), QString::fromStdU16String(platform::FileNameText(saved)));
+
+    // A path in the field: the file dialog cancelled, the field's path is loaded.
+    Ctl<QLineEdit>(idc::kFilePath).setText(QString::fromStdU16String(platform::FileNameText(typed)));
+    Click(idc::kChooseFile);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(dlg->Chain().FilePath(), typed);
+    EXPECT_TRUE(dlg->Chain().SourceOpen());
+
+    dlg->close();
+    EXPECT_NE(FileBytes(config::kSettingsFileName).find("\r\n" + typed + "\r\n"), std::string::npos);
+    EXPECT_EQ(config::LoadSettingsFile().settings.filePath, typed);
 }

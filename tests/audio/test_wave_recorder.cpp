@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "signal/audio/audio_thread.h"
 #include "signal/audio/wave_recorder.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "tests/support/temp_cwd.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +91,32 @@ TEST(WaveRecorder, RollsOverAt2880000Samples) {
     EXPECT_EQ(first[last] | (first[last + 1] << 8), want);
     r.Finish();
     EXPECT_EQ(Recordings().size(), 1u) << "480 samples at 8 kHz are too short for a file";
+}
+
+// A named pipe under the recording's name is not written, and the end of the recording does not
+// wait for a reader of it.
+TEST(WaveRecorder, ANamedPipeUnderTheFileNameIsLeftAloneAtOnce) {
+    ScopedTempCwd cwd;
+    CWaveRecorder r;
+    r.SetNamePrefix("NFM");
+    r.SetClock([] { return std::time_t{1800000000}; });
+    const std::string name = r.MakeRecordName(1800000000);
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    const std::vector<std::int16_t> block(8000, 100);  // 1 s at 8 kHz: long enough for a file
+    r.AppendSamples(block.data(), 8000, 8000);
+    FifoWatchdog watchdog(name);
+    r.Finish();
+    EXPECT_FALSE(watchdog.Stop()) << "the recorder waited for a reader";
+    EXPECT_FALSE(r.IsRecording());
+    struct stat info {};
+    ASSERT_EQ(::stat(name.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // The next recording, under another name, is written as usual.
+    r.SetClock([] { return std::time_t{1800000001}; });
+    r.AppendSamples(block.data(), 8000, 8000);
+    r.Finish();
+    EXPECT_EQ(ReadFile(r.MakeRecordName(1800000001)).size(), 44u + 2u * 8000u);
 }
 
 TEST(AudioThread, RecordedSampleConversion) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "config/freq_list.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 
 using config::FreqListEntry;
@@ -191,4 +193,14 @@ TEST(FreqListFile, MissingOrUnwritableFileIsAnEmptyListAndNoWrite) {
     const std::string unwritable = dir.File("missing/freqlist.mvd");
     EXPECT_FALSE(config::SaveFreqListFile({"x"}, unwritable));
     EXPECT_FALSE(FileExists(unwritable));
+}
+
+TEST(FreqListFile, ANamedPipeAsTheFileIsNeitherReadNorWrittenAndNotWaitedOn) {
+    TempDir dir;
+    const std::string fifo = dir.File("freqlist.mvd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo);
+    EXPECT_TRUE(config::LoadFreqListFile(fifo).empty());
+    EXPECT_FALSE(config::SaveFreqListFile({"NFM     145.12500     Description"}, fifo));
+    EXPECT_FALSE(watchdog.Stop()) << "the list waited on the pipe";
 }

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
 #include <climits>
 #include <cstdint>
@@ -14,6 +13,7 @@
 
 #include "signal/net/receiver_address.h"
 #include "config/settings_file.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 
 using config::LoadedSettings;
@@ -339,11 +339,23 @@ TEST(SettingsFile, AFifoInPlaceOfTheFileDoesNotHang) {
     TempDir dir;
     const std::string path = dir.File("settings.mvd");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    const auto start = std::chrono::steady_clock::now();
+    FifoWatchdog watchdog(path);
     const LoadedSettings loaded = config::LoadSettingsFile(path);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(config::SaveSettingsFile(Populated(), path));
+    EXPECT_FALSE(watchdog.Stop()) << "the load or the save waited on the pipe";
     EXPECT_FALSE(loaded.fromFile);
     EXPECT_EQ(loaded.settings, Settings{});
+}
+
+// A file name is bytes: one that is not UTF-8 (here Latin-1) is written and read back unchanged.
+TEST(SettingsFile, ThePathKeepsItsBytes) {
+    TempDir dir;
+    const std::string path = dir.File("settings.mvd");
+    Settings s;
+    s.filePath = "/data/caf\xE9 \xFF\x80.wav";
+    ASSERT_TRUE(config::SaveSettingsFile(s, path));
+    EXPECT_NE(ReadBytes(path).find("\r\n/data/caf\xE9 \xFF\x80.wav\r\n"), std::string::npos);
+    EXPECT_EQ(config::LoadSettingsFile(path).settings.filePath, s.filePath);
 }
 
 TEST(SettingsFile, AFileThatCannotBeCreatedIsNotWritten) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "platform/clock_text.h"
 #include "platform/rand15.h"
 #include "platform/text_file.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,6 +45,18 @@ TEST(TextFile, AppendAddsToTheEndAndWriteReplaces) {
     ASSERT_TRUE(platform::WriteTextFile(path, "three\n"));
     EXPECT_EQ(ReadAll(path), "three\r\n");
     EXPECT_FALSE(platform::AppendText("/nonexistent-dir/x.txt", "x"));
+}
+
+// A log or a settings file that is a named pipe: the write fails at once instead of waiting for a
+// reader (which would hang the close of the window).
+TEST(TextFile, ANamedPipeIsRefusedAtOnceByBothWriters) {
+    const TempDir dir;
+    const std::string fifo = dir.File("log.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo);
+    EXPECT_FALSE(platform::AppendText(fifo, "line\n"));
+    EXPECT_FALSE(platform::WriteTextFile(fifo, "line\n"));
+    EXPECT_FALSE(watchdog.Stop()) << "a writer waited for a reader";
 }
 
 TEST(ClockText, FormatsLikeTheCRuntime) {

@@ -282,6 +282,25 @@ TEST(StreamAgentFile, FileAboveTheDataCapSaysTooLarge) {
     EXPECT_FALSE(rig.agent.Player().IsOpen());
 }
 
+TEST(StreamAgentFile, OnlyATwoChannelFileOpensAndTheOthersSaySo) {
+    for (const std::uint16_t channels : {0, 1, 3, 2}) {
+        SCOPED_TRACE(channels);
+        TempDir dir;
+        AgentRig rig;
+        rig.owner.path = dir.Write("iq.wav", Riff({Chunk("fmt ", FmtBody(1024000, 8, 1, channels)),
+                                                   Chunk("data", Bytes(70000, 128))}));
+        const int opened = rig.agent.OpenSource(SourceType::File);
+        if (channels == 2) {
+            EXPECT_EQ(opened, 1);
+            EXPECT_TRUE(rig.owner.messages.empty());
+        } else {
+            EXPECT_EQ(opened, 0);
+            EXPECT_EQ(rig.owner.messages, std::vector<std::string>{sources::kMsgChannels});
+            EXPECT_FALSE(rig.agent.Player().IsOpen());
+        }
+    }
+}
+
 TEST(StreamAgentFile, InfoTextsShowRateBitsAndDuration) {
     TempDir dir;
     AgentRig rig;

@@ -69,6 +69,12 @@ std::vector<LoadCase> LoadCases() {
          WaveLoadStatus::BadFormat, {}},
         {"format chunk of 14 bytes", Riff({Chunk("fmt ", fmt14), Chunk("data", kA)}),
          WaveLoadStatus::BadFormat, {}},
+        {"one channel", Riff({Chunk("fmt ", FmtBody(1024000, 16, 1, 1)), Chunk("data", kA)}),
+         WaveLoadStatus::NotTwoChannels, {}},
+        {"no channel", Riff({Chunk("fmt ", FmtBody(1024000, 16, 1, 0)), Chunk("data", kA)}),
+         WaveLoadStatus::NotTwoChannels, {}},
+        {"three channels", Riff({Chunk("fmt ", FmtBody(1024000, 8, 1, 3)), Chunk("data", kA)}),
+         WaveLoadStatus::NotTwoChannels, {}},
         {"format chunk larger than the file", Riff({Chunk("fmt ", FmtBody(1024000, 16), 5000)}),
          WaveLoadStatus::BadFormat, {}},
         {"header only", Riff({}), WaveLoadStatus::BadFormat, {}},
@@ -100,11 +106,17 @@ TEST(WaveReader, LoadsOrRejectsEachLayout) {
 TEST(WaveReader, ReadsFormatFields) {
     TempDir dir;
     CWave wave;
-    ASSERT_EQ(wave.Load(dir.Write("f.wav", Riff({Chunk("fmt ", FmtBody(48000, 24, 1, 1)), Chunk("data", kA)}))),
+    ASSERT_EQ(wave.Load(dir.Write("f.wav", Riff({Chunk("fmt ", FmtBody(48000, 24)), Chunk("data", kA)}))),
               WaveLoadStatus::Ok);
     EXPECT_EQ(wave.SampleRate(), 48000u);
     EXPECT_EQ(wave.BitsPerSample(), 24);
+    EXPECT_EQ(wave.Channels(), 2);
+
+    // A refused channel count still leaves the fields read, for the message.
+    EXPECT_EQ(wave.Load(dir.Write("m.wav", Riff({Chunk("fmt ", FmtBody(8000, 16, 1, 1)), Chunk("data", kA)}))),
+              WaveLoadStatus::NotTwoChannels);
     EXPECT_EQ(wave.Channels(), 1);
+    EXPECT_EQ(wave.SampleRate(), 8000u);
 }
 
 TEST(WaveReader, MissingFileCannotOpen) {
@@ -202,6 +214,8 @@ TEST(WaveReader, SurvivesRandomMutations) {
         ASSERT_LE(wave.DataBytes(), b.size()) << "iteration " << iteration;
         if (status == WaveLoadStatus::Ok) {
             ASSERT_EQ(wave.FormatTag(), 1);
+            ASSERT_EQ(wave.Channels(), 2);
+            ASSERT_EQ(wave.Data().capacity(), wave.Data().size());
             std::uint16_t out[4];
             const std::uint64_t values = wave.BitsPerSample() == 16 ? wave.DataBytes() / 2 : wave.DataBytes();
             if (values >= 4 && (wave.BitsPerSample() == 8 || wave.BitsPerSample() == 16)) {

@@ -2,6 +2,7 @@
 // count, random frames in bulk, and the choice of quantiser tables at the first Init_DecoderS.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "speechlib/decode_frame.h"
 #include "speechlib/quantiser_tables.h"
 #include "tests/speechlib/speech_fixtures.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "tests/speechlib/table_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -224,6 +226,26 @@ TEST(SpeechLibraryTables, AMalformedTableFileIsRefusedWithAMessage) {
     EXPECT_NE(message.find("refused"), std::string::npos) << message;
     EXPECT_NE(message.find(dir.path() + "/vostrel_tables.txt"), std::string::npos) << message;
     const auto frames = SomeFrames(10, 30);
+    std::vector<std::vector<std::int16_t>> got;
+    for (const Frame& f : frames) got.push_back(lib.Decode(f));
+    EXPECT_EQ(got, CoreOutput(*DefaultTables(), frames));
+}
+
+// A named pipe of the table file's name would make the first Init_DecoderS wait for a writer; it
+// is refused at once like any other file that is not a regular one.
+TEST(SpeechLibraryTables, ANamedPipeAsTheTableFileIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string fifo = dir.path() + "/vostrel_tables.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Library lib(CopyLibraryTo(dir.path()));
+    ASSERT_TRUE(lib.Ok());
+    FifoWatchdog watchdog(fifo);
+    testing::internal::CaptureStderr();
+    lib.Init();
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(watchdog.Stop()) << "Init_DecoderS waited on the pipe";
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    const auto frames = SomeFrames(12, 30);
     std::vector<std::vector<std::int16_t>> got;
     for (const Frame& f : frames) got.push_back(lib.Decode(f));
     EXPECT_EQ(got, CoreOutput(*DefaultTables(), frames));
