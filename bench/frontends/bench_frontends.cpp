@@ -1,5 +1,5 @@
-// Every demodulator front end at 1,024,000 complex samples/s, one 16384-sample block per
-// iteration as the demodulation agent calls it. realtime_ratio = input samples processed per second
+// Every demodulator front end at 1,024,000 complex samples/s, one 16384-sample block (I values,
+// then Q values) per iteration as the demodulation agent calls it. realtime_ratio = input samples processed per second
 // / 1,024,000. The rings are drained after every call so that no push waits.
 #include <benchmark/benchmark.h>
 
@@ -43,12 +43,9 @@ void Run(benchmark::State& state, RadioMode mode) {
     const DemodSetup s = Setup(mode);
     CBlockRing decoder(kDemodSlotBytes), audio(kAudioSlotBytes);
     FrontEnd fe;
-    if constexpr (requires { fe.SetOscillatorFrequency(0.0, 0.0); })
-        fe.SetOscillatorFrequency(s.offset.ncoFrequencyHz, kFs);
-    else
-        fe.SetPhaseStep(s.offset.mixerStepRad);
-    if constexpr (requires { fe.SetDecoderRing(&decoder); }) fe.SetDecoderRing(&decoder);
-    if constexpr (requires { fe.SetAudioRing(&audio); }) fe.SetAudioRing(&audio);
+    fe.Tune(s.offset, kFs);
+    fe.SetDecoderRing(&decoder);
+    fe.SetAudioRing(&audio);
     if (!s.valid || fe.Setup(s.params) != 1) {
         state.SkipWithError("set-up failed");
         return;
@@ -57,7 +54,7 @@ void Run(benchmark::State& state, RadioMode mode) {
     std::vector<unsigned char> sink(kDemodSlotBytes);
     std::size_t b = 0;
     for (auto _ : state) {
-        fe.Process(blocks[b].data(), 16384);
+        fe.Process(blocks[b].data(), blocks[b].data() + 16384, 16384);
         b = (b + 1) % blocks.size();
         while (decoder.PopBlock(sink.data(), kDemodSlotBytes, 0)) {
         }

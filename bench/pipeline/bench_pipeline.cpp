@@ -62,9 +62,7 @@ void BM_AnalogueChain(benchmark::State& state) {
     Rig rig(mode);
     CDemodAgent demod(rig);
     demod.SetAudioRing(&rig.ring4);
-    if (mode == RadioMode::Am) demod.SetupAm();
-    else if (mode == RadioMode::Wfm) demod.SetupWfm();
-    else demod.SetupNfm();
+    demod.SetupMode(mode);
     NS_THREAD::CThreadAudio audio(rig);
     audio.OpenOutput();
     const std::vector<std::uint16_t> words = FileWords(mode);

@@ -13,21 +13,22 @@
 namespace {
 
 constexpr double kFs = 1024000.0;
-constexpr int kBlockSamples = NS_HF_DSP::kPi4InputValues / 2;
+constexpr int kBlockSamples = NS_HF_DSP::kPi4InputSamples;
 
 void BM_Pi4Demodulate(benchmark::State& state) {
     gen::TetraModulatorConfig cfg;
     cfg.channelOffsetHz = 150000.0;
     cfg.noiseRms = gen::TetraNoiseRmsForEbN0(cfg.amplitude, 20.0, kFs, 18000.0);
     gen::TetraModulator mod(gen::TetraPatternBits(36000 * 2, 4), cfg);  // 2 s of signal
+    // Each block as kBlockSamples I values followed by as many Q values.
     std::vector<std::vector<double>> blocks;
     for (;;) {
         const auto x = mod.Next(kBlockSamples);
         if (x.size() < static_cast<std::size_t>(kBlockSamples)) break;
-        std::vector<double> v(NS_HF_DSP::kPi4InputValues);
+        std::vector<double> v(2 * kBlockSamples);
         for (std::size_t i = 0; i < x.size(); ++i) {
-            v[2 * i] = x[i].real();
-            v[2 * i + 1] = x[i].imag();
+            v[i] = x[i].real();
+            v[kBlockSamples + i] = x[i].imag();
         }
         blocks.push_back(std::move(v));
     }
@@ -38,8 +39,8 @@ void BM_Pi4Demodulate(benchmark::State& state) {
     p.offsetHz = 150000.0;
     p.signedOffsetHz = 150000.0;
     NS_HF_DSP::CPi4Demodulator demod;
-    if (demod.Init(0, p, 1) != 1) {
-        state.SkipWithError("Init failed");
+    if (demod.Setup(p) != 1) {
+        state.SkipWithError("set-up failed");
         return;
     }
     CBlockRing ring(kTetraBitsSlotBytes);
@@ -47,8 +48,8 @@ void BM_Pi4Demodulate(benchmark::State& state) {
     std::vector<unsigned char> slot(NS_HF_DSP::kPi4BitsPerSlot);
     for (auto _ : state) {
         for (const auto& v : blocks) {
-            demod.PutSamples(v.data(), NS_HF_DSP::kPi4InputValues);
-            demod.SetParameters(1, 0, 18000.0, 0, 0, 0.0, 0, 0.0, 0);
+            demod.PutSamples(v.data(), v.data() + kBlockSamples, kBlockSamples);
+            demod.SetParameters(1, 18000.0, 0.0);
             demod.Process();
             while (ring.PopBlock(slot.data(), slot.size(), 0)) {
             }

@@ -1,35 +1,75 @@
 #include "signal/agents/demod_agent.h"
 
-#include <chrono>
-#include <cmath>
-#include <limits>
+#include <iterator>
 #include <mutex>
-#include <thread>
 
+#include "platform/sleep.h"
 #include "platform/text_file.h"
 #include "signal/core/block_ring.h"
+#include "signal/decode/decode_work.h"
+#include "signal/dsp/int32_sample.h"
 
 namespace {
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using K = FrontEndKind;
+
+// How long a step waits for a ring-1 block (ms): TETRA, at 18,000 symbols/s, takes its blocks most
+// eagerly; the waits stay short of the stream agent's 10 ms push wait.
+constexpr int kTetraRawWaitMs = 1;
+constexpr int kMptRawWaitMs = 10;
+constexpr int kRawWaitMs = 2;
 
 // Sound-card blocks carry real samples in their first positions; the digital decoders take them
-// as integers (x 4096) and the paging decoder as doubles (x 128).
+// as integers (x 4096), the paging decoder as doubles (x 128), the TETRA demodulator as doubles
+// (x 4096) in I/Q pairs like any other block.
 constexpr double kSoundCardFskScale = 4096.0;
 constexpr double kSoundCardPagingScale = 128.0;
 constexpr double kSoundCardTetraScale = 4096.0;
 
-RadioMode DmrVariantMode(int variant) {
-    switch (variant) {
-        case 1: return RadioMode::Nxdn48;
-        case 2: return RadioMode::Nxdn96;
-        case 3: return RadioMode::Dpmr;
-        default: return RadioMode::Dmr;
-    }
+// What a kind's step does with a sound-card block.
+enum class SoundCardFeed {
+    AsIq,           // nothing of its own: the block is taken as I/Q
+    TetraPairs,     // the first values, scaled, to the TETRA holder as I/Q pairs
+    FskDecoder,     // the first values, scaled and truncated, to the current mode's FSK decoder
+    PagingDecoder,  // the first values, scaled, to the paging decoder
+};
+
+struct KindInfo {
+    FrontEndKind kind;
+    int rawWaitMs;
+    SoundCardFeed soundCard;
+    double soundCardScale;
+    bool keptByReset;  // a front end that ResetAll leaves set up
+};
+
+// One row per FrontEndKind.
+constexpr KindInfo kKinds[] = {
+    {K::None, kRawWaitMs, SoundCardFeed::AsIq, 0.0, false},
+    {K::Am, kRawWaitMs, SoundCardFeed::AsIq, 0.0, true},
+    {K::Fm, kRawWaitMs, SoundCardFeed::AsIq, 0.0, true},
+    {K::Mpt, kMptRawWaitMs, SoundCardFeed::AsIq, 0.0, false},
+    {K::Fsk, kRawWaitMs, SoundCardFeed::FskDecoder, kSoundCardFskScale, false},
+    {K::Acars, kRawWaitMs, SoundCardFeed::AsIq, 0.0, false},
+    {K::Ais, kRawWaitMs, SoundCardFeed::AsIq, 0.0, false},
+    {K::Pocsag, kRawWaitMs, SoundCardFeed::PagingDecoder, kSoundCardPagingScale, false},
+    {K::Pi4Dqpsk, kTetraRawWaitMs, SoundCardFeed::TetraPairs, kSoundCardTetraScale, false},
+    {K::RawAdsb, kRawWaitMs, SoundCardFeed::AsIq, 0.0, false},
+};
+static_assert(std::size(kKinds) == kFrontEndKindCount, "one row per FrontEndKind");
+
+const KindInfo& Kind(FrontEndKind kind) {
+    for (const KindInfo& k : kKinds)
+        if (k.kind == kind) return k;
+    return kKinds[0];
 }
 }  // namespace
 
 CDemodAgent::CDemodAgent(IDemodAgentOwner& owner)
-    : owner_(owner), raw_(kBlockValues), work_(2 * kBlockValues), ints_(kSoundCardValues) {}
+    : owner_(owner),
+      frontEnds_{nullptr, &am_, &fm_, &mpt_, &fsk_, &acars_, &ais_, &pocsag_, nullptr, nullptr},
+      raw_(kBlockValues),
+      i_(kBlockSamples),
+      q_(kBlockSamples),
+      ints_(kSoundCardValues) {}
 
 CDemodAgent::~CDemodAgent() {
     StopRunning();
@@ -53,12 +93,8 @@ void CDemodAgent::SetSoundCardDecoders(const DecoderSet& decoders) {
 
 void CDemodAgent::SetAudioRing(CBlockRing* ring) {
     std::lock_guard<platform::FairMutex> g(lock_);
-    mpt_.SetAudioRing(ring);
-    pocsag_.SetAudioRing(ring);
-    acars_.SetAudioRing(ring);
-    ais_.SetAudioRing(ring);
-    am_.SetAudioRing(ring);
-    fm_.SetAudioRing(ring);
+    for (CFrontEnd* fe : frontEnds_)
+        if (fe) fe->SetAudioRing(ring);
 }
 
 ChannelOffset CDemodAgent::LastOffset() const {
@@ -73,83 +109,44 @@ bool CDemodAgent::PrepareParams(RadioMode mode) {
     return s.valid;
 }
 
-template <class FrontEnd>
-void CDemodAgent::SetupFrontEnd(FrontEnd& fe, RadioMode mode, DemodStepType step, bool soundCardBypass,
-                                bool decoderRing, bool phaseStep) {
-    if (soundCardBypass && owner_.CurrentSource() == SourceType::SoundCard) {
-        std::lock_guard<platform::FairMutex> g(lock_);
-        step_ = step;
-        return;
+void CDemodAgent::SetupFrontEnd(const ModeInfo& info) {
+    CFrontEnd* fe = frontEnds_[static_cast<std::size_t>(info.frontEnd)];
+    const bool inBand = PrepareParams(info.mode);
+    fe->Release();
+    if (inBand && fe->Setup(params_) == 1) {
+        if (info.decoderRing == DecoderRing::Demod) fe->SetDecoderRing(&owner_.DemodRing());
+        fe->Tune(offset_, params_.sampleRate);
     }
-    std::lock_guard<platform::FairMutex> g(lock_);
-    step_ = DemodStepType::Idle;
-    const bool inBand = PrepareParams(mode);
-    fe.Release();
-    // A channel outside the received band gets no front end: the step then consumes its blocks.
-    if (inBand && fe.Setup(params_) == 1) {
-        if constexpr (requires { fe.SetDecoderRing(nullptr); }) {
-            if (decoderRing) fe.SetDecoderRing(&owner_.DemodRing());
-        }
-        if constexpr (requires { fe.SetPhaseStep(0.0); }) {
-            if (phaseStep) fe.SetPhaseStep(offset_.mixerStepRad);
-        }
-    }
-    step_ = step;
 }
-
-void CDemodAgent::SetupMpt() { SetupFrontEnd(mpt_, RadioMode::Mpt1327, DemodStepType::Mpt1327, false, true, true); }
-void CDemodAgent::SetupDmrFamily(int variant) {
-    SetupFrontEnd(fsk_, DmrVariantMode(variant), DemodStepType::DmrFamily, true, true, true);
-}
-void CDemodAgent::SetupAcars() { SetupFrontEnd(acars_, RadioMode::Acars, DemodStepType::Acars, false, true, true); }
-void CDemodAgent::SetupAis() { SetupFrontEnd(ais_, RadioMode::Ais, DemodStepType::Ais, false, true, true); }
-void CDemodAgent::SetupAm() { SetupFrontEnd(am_, RadioMode::Am, DemodStepType::Am, true, false, true); }
-void CDemodAgent::SetupPocsag() { SetupFrontEnd(pocsag_, RadioMode::Pocsag, DemodStepType::Pocsag, true, true, true); }
-
-void CDemodAgent::SetupFm(bool wide, DemodStepType step) {
-    if (owner_.CurrentSource() == SourceType::SoundCard) {
-        std::lock_guard<platform::FairMutex> g(lock_);
-        step_ = step;
-        return;
-    }
-    std::lock_guard<platform::FairMutex> g(lock_);
-    step_ = DemodStepType::Idle;
-    const bool inBand = PrepareParams(wide ? RadioMode::Wfm : RadioMode::Nfm);
-    fm_.Release();
-    if (inBand && fm_.Setup(params_) == 1) fm_.SetOscillatorFrequency(offset_.ncoFrequencyHz, params_.sampleRate);
-    step_ = step;
-}
-
-void CDemodAgent::SetupNfm() { SetupFm(false, DemodStepType::Nfm); }
-void CDemodAgent::SetupWfm() { SetupFm(true, DemodStepType::Wfm); }
 
 void CDemodAgent::SetupTetra() {
-    std::lock_guard<platform::FairMutex> g(lock_);
-    if (owner_.CurrentSource() == SourceType::SoundCard) {
-        step_ = DemodStepType::Tetra;
-        return;
-    }
-    step_ = DemodStepType::Idle;
     const bool inBand = PrepareParams(RadioMode::Tetra);
-    if (tetra_) {
-        tetra_->Release();
-        if (inBand) tetra_->Create(params_, owner_.TetraBitRing());
-    }
-    step_ = DemodStepType::Tetra;
+    if (!tetra_) return;
+    tetra_->Release();
+    if (inBand) tetra_->Setup(params_, owner_.TetraBitRing());
 }
 
 void CDemodAgent::SetupAdsb() {
+    // ADS-B takes the whole band: no channel offset.
+    if (!adsb_) return;
+    if (adsb_->IsSetUp()) adsb_->Release();
+    adsb_->Setup();
+}
+
+void CDemodAgent::SetupMode(RadioMode mode) {
+    const ModeInfo& info = GetModeInfo(mode);
     std::lock_guard<platform::FairMutex> g(lock_);
-    if (owner_.CurrentSource() == SourceType::SoundCard) {
-        step_ = DemodStepType::Adsb;
-        return;
+    if (!(info.soundCardBypass && owner_.CurrentSource() == SourceType::SoundCard)) {
+        step_ = DemodStepType::Idle;
+        switch (info.frontEnd) {
+            case FrontEndKind::None: break;
+            case FrontEndKind::Pi4Dqpsk: SetupTetra(); break;
+            case FrontEndKind::RawAdsb: SetupAdsb(); break;
+            default: SetupFrontEnd(info); break;
+        }
     }
-    step_ = DemodStepType::Idle;
-    if (adsb_) {
-        if (adsb_->IsSetUp()) adsb_->Release();
-        adsb_->Setup();
-    }
-    step_ = DemodStepType::Adsb;
+    kind_ = info.frontEnd;
+    step_ = info.demodStep;
 }
 
 void CDemodAgent::ReleaseTetra() {
@@ -158,149 +155,91 @@ void CDemodAgent::ReleaseTetra() {
     if (tetra_) tetra_->Release();
 }
 
-template <class FrontEnd>
-void CDemodAgent::ReleaseOne(FrontEnd& fe) {
-    std::lock_guard<platform::FairMutex> g(lock_);
-    step_ = DemodStepType::Idle;
-    fe.Release();
-}
-
 void CDemodAgent::ResetAll() {
     ReleaseTetra();
-    ReleaseOne(mpt_);
-    ReleaseOne(fsk_);
-    ReleaseOne(acars_);
-    ReleaseOne(ais_);
-    ReleaseOne(pocsag_);
+    for (const KindInfo& k : kKinds) {
+        CFrontEnd* fe = frontEnds_[static_cast<std::size_t>(k.kind)];
+        if (!fe || k.keptByReset) continue;
+        std::lock_guard<platform::FairMutex> g(lock_);
+        step_ = DemodStepType::Idle;
+        fe->Release();
+    }
     std::lock_guard<platform::FairMutex> g(lock_);
     step_ = DemodStepType::Idle;
     if (adsb_ && adsb_->IsSetUp()) adsb_->Release();
-    // The AM and FM front ends stay as they are; their next set-up rebuilds them.
 }
 
-void CDemodAgent::ConvertInterleaved(const float* block, double* out) {
-    for (int i = 0; i < kBlockValues; ++i) out[i] = block[i];
-}
-
-void CDemodAgent::ConvertSplit(const float* block, double* out) {
-    const int half = kBlockValues / 2;
-    for (int k = 0; k < half; ++k) {
-        out[k] = block[2 * k];
-        out[half + k] = block[2 * k + 1];
+void CDemodAgent::ConvertSplit(const float* block, double* i, double* q) {
+    for (int k = 0; k < kBlockSamples; ++k) {
+        i[k] = block[2 * k];
+        q[k] = block[2 * k + 1];
     }
 }
 
-bool CDemodAgent::PopRaw(int sleepMsWhenEmpty) {
-    if (owner_.RawRing().PopBlock(raw_.data(), raw_.size() * sizeof(float), 0)) return true;
-    SleepMs(sleepMsWhenEmpty);
-    return false;
-}
-
-void CDemodAgent::SoundCardToInt32(double scale) {
-    for (int i = 0; i < kSoundCardValues; ++i) {
-        const double v = std::trunc(static_cast<double>(raw_[static_cast<std::size_t>(i)]) * scale);
-        const double c = std::fmin(std::fmax(v, static_cast<double>(std::numeric_limits<std::int32_t>::min())),
-                                   static_cast<double>(std::numeric_limits<std::int32_t>::max()));
-        ints_[static_cast<std::size_t>(i)] = (c == c) ? static_cast<std::int32_t>(c) : 0;
+void CDemodAgent::StepSoundCard() {
+    const KindInfo& k = Kind(kind_);
+    const float* raw = raw_.data();
+    switch (k.soundCard) {
+        case SoundCardFeed::TetraPairs: {
+            const int pairs = kSoundCardValues / 2;
+            for (int j = 0; j < pairs; ++j) {
+                i_[static_cast<std::size_t>(j)] = raw[2 * j] * k.soundCardScale;
+                q_[static_cast<std::size_t>(j)] = raw[2 * j + 1] * k.soundCardScale;
+            }
+            if (tetra_) tetra_->Process(i_.data(), q_.data(), pairs);
+            break;
+        }
+        case SoundCardFeed::FskDecoder: {
+            // The decoder of the mode now selected: DMR, NXDN (48 and 96) or dPMR.
+            const DecodeWorkInfo& work = GetDecodeWorkInfo(GetModeInfo(owner_.CurrentMode()).decodeWork);
+            IFskSampleInput* target = work.fsk ? soundCardDecoders_.*work.fsk : nullptr;
+            if (!target) break;
+            for (int j = 0; j < kSoundCardValues; ++j)
+                ints_[static_cast<std::size_t>(j)] = TruncToInt32(static_cast<double>(raw[j]) * k.soundCardScale);
+            target->FeedAudio(ints_.data(), kSoundCardValues);
+            break;
+        }
+        case SoundCardFeed::PagingDecoder:
+            if (!soundCardDecoders_.paging) break;
+            for (int j = 0; j < kSoundCardValues; ++j) i_[static_cast<std::size_t>(j)] = raw[j] * k.soundCardScale;
+            soundCardDecoders_.paging->ProcessSamples(i_.data(), kSoundCardValues);
+            break;
+        case SoundCardFeed::AsIq: break;
     }
-}
-
-void CDemodAgent::StepTetra() {
-    if (!PopRaw(1)) return;
-    if (!tetra_) return;
-    if (owner_.CurrentSource() == SourceType::SoundCard) {
-        for (int i = 0; i < kSoundCardValues; ++i) work_[static_cast<std::size_t>(i)] = raw_[static_cast<std::size_t>(i)] * kSoundCardTetraScale;
-        tetra_->Process(work_.data(), kSoundCardValues);
-        return;
-    }
-    ConvertInterleaved(raw_.data(), work_.data());
-    tetra_->Process(work_.data(), kBlockValues);
-}
-
-void CDemodAgent::StepSplit(DemodStepType step) {
-    if (!PopRaw(step == DemodStepType::Mpt1327 ? 10 : 2)) return;
-    ConvertSplit(raw_.data(), work_.data());
-    const double* w = work_.data();
-    switch (step) {
-        case DemodStepType::Mpt1327: mpt_.Process(w, kBlockValues); break;
-        case DemodStepType::DmrFamily: fsk_.Process(w, kBlockValues); break;
-        case DemodStepType::Acars: acars_.Process(w, kBlockValues); break;
-        case DemodStepType::Ais: ais_.Process(w, kBlockValues); break;
-        case DemodStepType::Nfm:
-        case DemodStepType::Wfm: fm_.Process(w, kBlockValues); break;
-        case DemodStepType::Am: am_.Process(w, kBlockValues); break;
-        default: break;
-    }
-}
-
-void CDemodAgent::StepDmrFamily() {
-    if (owner_.CurrentSource() != SourceType::SoundCard) {
-        StepSplit(DemodStepType::DmrFamily);
-        return;
-    }
-    if (!PopRaw(2)) return;
-    SoundCardToInt32(kSoundCardFskScale);
-    IFskSampleInput* target = nullptr;
-    switch (owner_.CurrentMode()) {
-        case RadioMode::Dmr: target = soundCardDecoders_.dmr; break;
-        case RadioMode::Nxdn48:
-        case RadioMode::Nxdn96: target = soundCardDecoders_.nxdn; break;
-        case RadioMode::Dpmr: target = soundCardDecoders_.dpmr; break;
-        default: break;
-    }
-    if (target) target->FeedAudio(ints_.data(), kSoundCardValues);
-}
-
-void CDemodAgent::StepPocsag() {
-    if (!PopRaw(2)) return;
-    if (owner_.CurrentSource() == SourceType::SoundCard) {
-        for (int i = 0; i < kSoundCardValues; ++i) work_[static_cast<std::size_t>(i)] = raw_[static_cast<std::size_t>(i)] * kSoundCardPagingScale;
-        if (soundCardDecoders_.paging) soundCardDecoders_.paging->ProcessSamples(work_.data(), kSoundCardValues);
-        return;
-    }
-    ConvertSplit(raw_.data(), work_.data());
-    pocsag_.Process(work_.data(), kFrontEndInputSamples);
 }
 
 void CDemodAgent::StepAdsb() {
-    if (!PopRaw(2)) return;
     if (!adsb_ || !adsb_->IsSetUp()) return;
-    ConvertInterleaved(raw_.data(), work_.data());
-    const std::string text = adsb_->ProcessBlock(work_.data(), kBlockValues);
+    const std::string text = adsb_->ProcessBlock(i_.data(), q_.data(), kBlockSamples);
     // The decoder's text is data: it is written as it is, never used as a format.
     if (!text.empty() && AdsbPrint()) platform::AppendText(kAdsbOutputFile, text);
 }
 
 void CDemodAgent::Step() {
     std::lock_guard<platform::FairMutex> g(lock_);
-    const DemodStepType step = step_.load(std::memory_order_relaxed);
-    switch (step) {
-        case DemodStepType::Idle: SleepMs(20); break;
-        case DemodStepType::Tetra: StepTetra(); break;
-        case DemodStepType::DmrFamily: StepDmrFamily(); break;
-        case DemodStepType::Pocsag: StepPocsag(); break;
-        case DemodStepType::Adsb: StepAdsb(); break;
-        default: StepSplit(step); break;
+    if (step_.load(std::memory_order_relaxed) == DemodStepType::Idle) {
+        platform::SleepMs(kIdleSleepMs);
+        return;
     }
-}
-
-void CDemodAgent::RunInitialSetup() {
-    switch (owner_.CurrentMode()) {
-        case RadioMode::NoMode: SleepMs(20); break;
-        case RadioMode::Am: SetupAm(); break;
-        case RadioMode::Nfm: SetupNfm(); break;
-        case RadioMode::Wfm: SetupWfm(); break;
-        case RadioMode::Tetra: SetupTetra(); break;
-        case RadioMode::Mpt1327: SetupMpt(); break;
-        case RadioMode::Acars: SetupAcars(); break;
-        case RadioMode::Ais: SetupAis(); break;
-        case RadioMode::Pocsag: SetupPocsag(); break;
-        case RadioMode::Adsb: SetupAdsb(); break;
-        default: SetupDmrFamily(0); break;
+    const KindInfo& k = Kind(kind_);
+    // The wait ends as soon as a block arrives.
+    if (!owner_.RawRing().PopBlock(raw_.data(), raw_.size() * sizeof(float), k.rawWaitMs)) return;
+    if (k.soundCard != SoundCardFeed::AsIq && owner_.CurrentSource() == SourceType::SoundCard) {
+        StepSoundCard();
+        return;
+    }
+    ConvertSplit(raw_.data(), i_.data(), q_.data());
+    switch (kind_) {
+        case FrontEndKind::None: break;
+        case FrontEndKind::Pi4Dqpsk:
+            if (tetra_) tetra_->Process(i_.data(), q_.data(), kBlockSamples);
+            break;
+        case FrontEndKind::RawAdsb: StepAdsb(); break;
+        default: frontEnds_[static_cast<std::size_t>(kind_)]->Process(i_.data(), q_.data(), kBlockSamples); break;
     }
 }
 
 void CDemodAgent::run() {
-    RunInitialSetup();
+    SetupMode(owner_.CurrentMode());
     while (Running()) Step();
 }

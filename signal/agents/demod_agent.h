@@ -4,6 +4,7 @@
 // samples) and ring 4 (audio). Each step runs under the agent's lock; the set-ups, called from the
 // user-interface thread, take the same lock and so wait at most one step.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/agent.h"
 #include "platform/fair_mutex.h"
 #include "signal/agents/demod_owner.h"
+#include "signal/core/mode_table.h"
 #include "signal/decode/decoder_inputs.h"
 #include "signal/frontends/acars_front_end.h"
 #include "signal/frontends/ais_front_end.h"
@@ -23,8 +25,10 @@
 
 class CDemodAgent : public platform::CAgent {
 public:
-    static constexpr int kBlockValues = 32768;           // floats per ring-1 block
-    static constexpr int kSoundCardValues = 4096;        // real samples at the front of a sound-card block
+    static constexpr int kBlockValues = 32768;               // floats per ring-1 block: I, Q interleaved
+    static constexpr int kBlockSamples = kBlockValues / 2;   // complex samples per ring-1 block
+    static constexpr int kSoundCardValues = 4096;            // real samples at the front of a sound-card block
+    static constexpr int kIdleSleepMs = 20;
     static constexpr const char* kAdsbOutputFile = "adsb_out.txt";
 
     explicit CDemodAgent(IDemodAgentOwner& owner);
@@ -35,20 +39,18 @@ public:
     void SetTetraHolder(ITetraDemodHolder* holder);
     void SetAdsbDecoder(IAdsbBlockDecoder* decoder);
     void SetSoundCardDecoders(const DecoderSet& decoders);
-    // Hands ring 4 to the front ends that produce audio.
+    // Hands ring 4 to the front ends.
     void SetAudioRing(CBlockRing* ring);
 
-    void SetupTetra();
-    void SetupMpt();
-    void SetupDmrFamily(int variant);  // 0 DMR, 1 NXDN48, 2 NXDN96, 3 dPMR
-    void SetupAcars();
-    void SetupAis();
-    void SetupNfm();
-    void SetupWfm();
-    void SetupAm();
-    void SetupPocsag();
-    void SetupAdsb();
+    // Under the lock: prepares what the mode's row of the mode table names (its front end from the
+    // mode's DemodParams and channel offset, the TETRA demodulator, or the ADS-B decoder), releasing
+    // its previous set-up first, and sets the mode's step. A channel outside the received band gets
+    // no front end (the step then consumes its blocks), and with the sound card a mode that it feeds
+    // directly prepares nothing. A mode that demodulates nothing sets the Idle step.
+    void SetupMode(RadioMode mode);
     void ReleaseTetra();
+    // Releases the TETRA demodulator, the front ends and the ADS-B decoder, step Idle. The AM and FM
+    // front ends are kept; their next set-up rebuilds them.
     void ResetAll();
 
     void StopRunning() { running_.store(false, std::memory_order_relaxed); }
@@ -67,37 +69,27 @@ public:
     // The lock the user interface holds while it copies the ADS-B decoder's results.
     platform::FairMutex& Lock() { return lock_; }
 
-    // The two conversions of a ring-1 block (kBlockValues floats): the same order as doubles, or
-    // I values (16,384) followed by Q values (16,384).
-    static void ConvertInterleaved(const float* block, double* out);
-    static void ConvertSplit(const float* block, double* out);
+    // A ring-1 block (kBlockValues floats, I and Q interleaved) as kBlockSamples I values and as
+    // many Q values, unchanged.
+    static void ConvertSplit(const float* block, double* i, double* q);
 
 protected:
     void run() override;
 
 private:
-    void RunInitialSetup();
     // Fills params_ and offset_ for the mode; false when the channel lies outside the band.
     bool PrepareParams(RadioMode mode);
-    template <class FrontEnd>
-    void SetupFrontEnd(FrontEnd& fe, RadioMode mode, DemodStepType step, bool soundCardBypass, bool decoderRing,
-                       bool phaseStep);
-    void SetupFm(bool wide, DemodStepType step);
-    template <class FrontEnd>
-    void ReleaseOne(FrontEnd& fe);
-
-    bool PopRaw(int sleepMsWhenEmpty);
-    void StepTetra();
-    void StepSplit(DemodStepType step);
-    void StepDmrFamily();
-    void StepPocsag();
+    void SetupFrontEnd(const ModeInfo& info);
+    void SetupTetra();
+    void SetupAdsb();
+    void StepSoundCard();
     void StepAdsb();
-    void SoundCardToInt32(double scale);
 
     IDemodAgentOwner& owner_;
     platform::FairMutex lock_;
     std::atomic<bool> running_{true};
     std::atomic<DemodStepType> step_{DemodStepType::Idle};
+    FrontEndKind kind_ = FrontEndKind::None;  // what the current step runs; written with step_
     std::atomic<bool> adsbPrint_{true};
     DemodParams params_;
     ChannelOffset offset_;
@@ -112,8 +104,10 @@ private:
     CAisFrontEnd ais_;
     CAmFrontEnd am_;
     CFmFrontEnd fm_;
+    // The front ends in FrontEndKind order; null for the kinds without one (none, TETRA, ADS-B).
+    const std::array<CFrontEnd*, kFrontEndKindCount> frontEnds_;
 
-    std::vector<float> raw_;
-    std::vector<double> work_;
-    std::vector<std::int32_t> ints_;
+    std::vector<float> raw_;              // one ring-1 block
+    std::vector<double> i_, q_;           // its I and Q values
+    std::vector<std::int32_t> ints_;      // sound-card samples as integers
 };

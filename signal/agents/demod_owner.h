@@ -25,21 +25,24 @@ public:
 class ITetraDemodHolder {
 public:
     virtual ~ITetraDemodHolder() = default;
-    // 1 when a demodulator was created (its bits go to bitRing); 0 when none could be.
-    virtual int Create(const DemodParams& params, CBlockRing& bitRing) = 0;
+    // 1 when a demodulator was set up (its bits go to bitRing); 0, with none held, when none could be.
+    virtual int Setup(const DemodParams& params, CBlockRing& bitRing) = 0;
     virtual void Release() = 0;
-    // Interleaved I/Q doubles (count values). Does nothing while no demodulator exists.
-    virtual void Process(const double* values, int count) = 0;
+    virtual bool IsSetUp() const = 0;
+    // count complex samples: I values at i, Q values at q. Does nothing while no demodulator exists.
+    virtual void Process(const double* i, const double* q, int count) = 0;
 };
 
 // The ADS-B decoder, which runs on the demodulation agent's thread.
 class IAdsbBlockDecoder {
 public:
     virtual ~IAdsbBlockDecoder() = default;
-    virtual void Setup() = 0;
+    // 1 when ready; 0 after releasing what it allocated.
+    virtual int Setup() = 0;
     virtual void Release() = 0;
     virtual bool IsSetUp() const = 0;
-    // Raw RTL-SDR byte values 0..255 as doubles (count values); returns the descriptions of the
-    // block's accepted messages, one line each, or an empty text.
-    virtual std::string ProcessBlock(const double* values, int count) = 0;
+    // count pairs of raw RTL-SDR byte values 0..255 as doubles, the first of each pair at i and the
+    // second at q; returns the descriptions of the block's accepted messages, one line each, or an
+    // empty text.
+    virtual std::string ProcessBlock(const double* i, const double* q, int count) = 0;
 };

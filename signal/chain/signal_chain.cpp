@@ -144,47 +144,9 @@ void CSignalChain::StopDecoding() {
 }
 
 void CSignalChain::SetUpMode(RadioMode mode) {
-    switch (mode) {
-        case RadioMode::Am: demod_.SetupAm(); break;
-        case RadioMode::Nfm: demod_.SetupNfm(); break;
-        case RadioMode::Wfm: demod_.SetupWfm(); break;
-        case RadioMode::Tetra:
-            demod_.SetupTetra();
-            decod_.StartTetra();
-            break;
-        case RadioMode::Mpt1327:
-            demod_.SetupMpt();
-            decod_.StartMpt();
-            break;
-        case RadioMode::Dmr:
-            demod_.SetupDmrFamily(0);
-            decod_.StartDmr();
-            break;
-        case RadioMode::Nxdn48:
-            demod_.SetupDmrFamily(1);
-            decod_.StartNxdn48();
-            break;
-        case RadioMode::Nxdn96:
-            demod_.SetupDmrFamily(2);
-            decod_.StartNxdn96();
-            break;
-        case RadioMode::Dpmr:
-            demod_.SetupDmrFamily(3);
-            decod_.StartDpmr();
-            break;
-        case RadioMode::Acars:
-            demod_.SetupAcars();
-            decod_.StartAcars();
-            break;
-        case RadioMode::Stanag4285: decod_.StartStanag4285(); break;
-        case RadioMode::Pocsag:
-            demod_.SetupPocsag();
-            decod_.StartPocsag();
-            break;
-        case RadioMode::Adsb: demod_.SetupAdsb(); break;
-        case RadioMode::Ais:
-        case RadioMode::NoMode: break;
-    }
+    // The demodulation set-up always comes before the decode work.
+    if (!GetModeInfo(mode).agentStartOnly) demod_.SetupMode(mode);
+    decod_.StartWork(mode);
 }
 
 void CSignalChain::ApplyMode(RadioMode mode) {

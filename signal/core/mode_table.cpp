@@ -45,7 +45,7 @@ constexpr ModeInfo kModes[] = {
     {R::Acars,      "ACARS",      0.008,  16000, 6000,   8000,  S::Acars,     W::Acars,
      F::Acars,    D::Demod,     32768, 1024, N, Y, Y, T::Sync,         L::Acars,  nullptr},
     {R::Ais,        "AIS",        0.025,  48000, 25000,  8000,  S::Ais,       W::Idle,
-     F::Ais,      D::Demod,     4096,  4096, N, Y, Y, T::None,         L::None,   nullptr},
+     F::Ais,      D::Demod,     4096,  4096, N, Y, Y, T::None,         L::None,   nullptr, Y},
     {R::Stanag4285, "STANAG4285", 0.025,  8000,  0,      0,     S::Idle,      W::Stanag4285,
      F::None,     D::None,      0,     0,    N, Y, Y, T::None,         L::None,   nullptr},
     {R::Pocsag,     "POCSAG",     0.012,  48000, 12000,  18000, S::Pocsag,    W::Pocsag,

@@ -61,6 +61,9 @@ struct ModeInfo {
     StatusTexts statusTexts;
     ResultList list;
     const char* tileText;      // the mode tile's face; null for a mode without a tile
+    // The mode's demodulation is set up only when the demodulation agent starts in it, never by
+    // starting decoding or by a mode change (AIS).
+    bool agentStartOnly = false;
 };
 
 // The row of a mode; the NoMode row for a value outside the enumeration.

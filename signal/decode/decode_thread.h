@@ -10,6 +10,7 @@
 #include "platform/fair_mutex.h"
 #include "platform/thread_base.h"
 #include "signal/core/radio_types.h"
+#include "signal/decode/decode_work.h"
 #include "signal/decode/decoder_inputs.h"
 
 class CBlockRing;
@@ -18,14 +19,14 @@ namespace NS_THREAD {
 
 class CThreadDecod : public CThreadBase {
 public:
-    static constexpr int kTetraBitsPerBlock = 4096;
     static constexpr int kTetraBitsPerCall = 64;
-    static constexpr int kMptSamples = 4096;
-    static constexpr int kPocsagSamples = 4096;
-    static constexpr int kFskSamples = 16384;
-    static constexpr int kAcarsSamples = 32768;
     static constexpr int kAcarsChunk = 1024;
+    // How long a pass waits for its block (ms). A ring-3 pass waits kRing3ExtraWaitMs longer, the
+    // pause the decoders' passes keep between looks at an empty ring.
     static constexpr int kPopWaitMs = 5;
+    static constexpr int kRing3ExtraWaitMs = 2;
+    static constexpr int kIdleSleepMs = 20;
+    static constexpr int kPlaceholderSleepMs = 10;
 
     // ring2: TETRA bits; ring3: demodulated samples.
     CThreadDecod(CBlockRing& ring2, CBlockRing& ring3);
@@ -35,16 +36,11 @@ public:
     // is replaced), under the lock.
     void SetDecoders(const DecoderSet& decoders);
 
-    void StartTetra() { SetWork(DecodeWorkType::Tetra); }
-    void StartMpt() { SetWork(DecodeWorkType::Mpt1327); }
-    void StartDmr() { SetWork(DecodeWorkType::Dmr); }
-    void StartAcars() { SetWork(DecodeWorkType::Acars); }
-    void StartStanag4285() { SetWork(DecodeWorkType::Stanag4285); }
-    void StartPocsag() { SetWork(DecodeWorkType::Pocsag); }
-    void StartNxdn48();
-    void StartNxdn96();
-    void StartDpmr() { SetWork(DecodeWorkType::Dpmr); }
-    void StopWork() { SetWork(DecodeWorkType::Idle); }
+    // Under the lock: the work type of the mode, with its decoder's ring and block length from the
+    // mode table; NXDN48 and NXDN96 also set the NXDN decoder's frame search. A mode without decode
+    // work sets Idle.
+    void StartWork(RadioMode mode);
+    void StopWork();
     DecodeWorkType WorkType() const { return work_.load(std::memory_order_relaxed); }
 
     // One pass of the loop, under the lock. Public so that tests can run a pass without a thread.
@@ -53,25 +49,18 @@ public:
     // The lock that the user interface holds while it copies this thread's decoders' results.
     platform::FairMutex& Lock() { return lock_; }
 
-    // The integer a ring-3 sample becomes for the four-level FSK decoders: x * scale truncated
-    // toward zero, clipped to the int32 range.
-    static std::int32_t ToFskSample(double x, double scale);
-
 protected:
     void Run() override;
 
 private:
-    void SetWork(DecodeWorkType w);
     void StepTetra();
-    void StepDoubles(int count, double scale, ISampleInput* target);
-    void StepFsk(double scale, IFskSampleInput* target);
-    void StepAcars();
-    static void Sleep(int ms);
+    void StepRing3(const DecodeWorkInfo& work);
 
     CBlockRing& ring2_;
     CBlockRing& ring3_;
     platform::FairMutex lock_;
     std::atomic<DecodeWorkType> work_{DecodeWorkType::Idle};
+    int values_ = 0;  // values per block of the current work type
     DecoderSet decoders_;
     std::vector<std::uint8_t> bits_;
     std::vector<double> samples_;

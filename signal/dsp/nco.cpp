@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "signal/dsp/mixer.h"
+
 namespace {
 // 1.95 as a single-precision constant widened to double: the magnitude correction's target, which
 // settles |phasor|^2 at 0.95.
@@ -24,22 +26,18 @@ void CNco::SetFrequency(double f, double fs) {
     }
 }
 
-void CNco::MixBlock(double* interleaved) {
+void CNco::MixBlock(double* i, double* q, int count) {
     double pr = phasorRe;
     double pi = phasorIm;
     const double sr = stepRe;
     const double si = stepIm;
-    for (int k = 0; k < kNcoBlockSamples; ++k) {
+    for (int k = 0; k < count; ++k) {
         const double wr = pr * sr - pi * si;
         const double wi = pr * si + pi * sr;
         const double g = kMagnitudeTarget - (wr * wr + wi * wi);
         pr = g * wr;
         pi = g * wi;
-        double* x = interleaved + 2 * k;
-        const double xr = x[0];
-        const double xi = x[1];
-        x[0] = xr * pr - xi * pi;
-        x[1] = xr * pi + xi * pr;
+        RotateSample(i[k], q[k], pr, pi);
     }
     phasorRe = pr;
     phasorIm = pi;

@@ -6,8 +6,6 @@
 #include "signal/core/demod_params.h"
 #include "signal/frontends/front_end_chain.h"
 
-class CBlockRing;
-
 class CAcarsFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 16000.0;
@@ -18,13 +16,6 @@ public:
     CAcarsFrontEnd()
         : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
 
-    int Setup(const DemodParams& params) { return chain_.Setup(params); }
-    void Process(const double* block, int count);
-
-    void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
-    void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-
-private:
-    CAudioOutput audio_;
-    CBlockRing* decoder_ring_ = nullptr;
+    int Setup(const DemodParams& params) override { return chain_.Setup(params); }
+    void Process(const double* i, const double* q, int count) override;
 };

@@ -6,8 +6,8 @@ int CAisFrontEnd::Setup(const DemodParams& params) {
     return 1;
 }
 
-void CAisFrontEnd::Process(const double* block, int /*count*/) {
-    chain_.Run(block, kFrontEndInputSamples, kBlockSize, discriminator_, [this](double* b) {
+void CAisFrontEnd::Process(const double* i, const double* q, int count) {
+    chain_.Run(i, q, count, kBlockSize, discriminator_, [this](double* b) {
         audio_.Push(b, kBlockSize, kAudioGain);
         PushDecoder(decoder_ring_, b, kBlockSize);
     });

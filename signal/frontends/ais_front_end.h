@@ -6,8 +6,6 @@
 #include "signal/core/demod_params.h"
 #include "signal/frontends/front_end_chain.h"
 
-class CBlockRing;
-
 class CAisFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 48000.0;
@@ -18,14 +16,9 @@ public:
     CAisFrontEnd()
         : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
 
-    int Setup(const DemodParams& params);
-    void Process(const double* block, int count);
-
-    void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
-    void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
+    int Setup(const DemodParams& params) override;
+    void Process(const double* i, const double* q, int count) override;
 
 private:
     CDiscriminator discriminator_{kDiscriminatorScale};
-    CAudioOutput audio_;
-    CBlockRing* decoder_ring_ = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "signal/dsp/block_mean.h"
 
-void CAmFrontEnd::Process(const double* block, int /*count*/) {
-    chain_.Run(block, kFrontEndInputSamples, kBlockSize, Envelope, [this](double* b) {
+void CAmFrontEnd::Process(const double* i, const double* q, int count) {
+    chain_.Run(i, q, count, kBlockSize, Envelope, [this](double* b) {
         remove_block_mean(b, b, kBlockSize);
         audio_.Push(b, kBlockSize, kAudioGain);
     });

@@ -1,12 +1,10 @@
 #pragma once
-// CAmFrontEnd: AM audio. The raw block is mixed to 0 Hz, low-passed to half the bandwidth, turned
-// into its envelope, resampled to 16 kHz and, per 1024-sample block with the mean of each 64-sample
-// group removed, pushed to ring 4 as audio.
+// CAmFrontEnd: AM audio. The raw samples are mixed to 0 Hz, low-passed to half the bandwidth, turned
+// into their envelope, resampled to 16 kHz and, per 1024-sample block with the mean of each
+// 64-sample group removed, pushed to ring 4 as audio.
 
 #include "signal/core/demod_params.h"
 #include "signal/frontends/front_end_chain.h"
-
-class CBlockRing;
 
 class CAmFrontEnd : public CChainFrontEnd {
 public:
@@ -19,13 +17,6 @@ public:
 
     // 1 when ready; 0 after releasing what it allocated (resampler, design, filter or memory failure,
     // or a sample rate at which one call could overflow the buffers).
-    int Setup(const DemodParams& params) { return chain_.Setup(params); }
-    // block: kFrontEndInputSamples I values then as many Q values; count is not used (always a full
-    // block). Ignored while not set up.
-    void Process(const double* block, int count);
-
-    void SetAudioRing(CBlockRing* ring) { audio_.SetRing(ring); }
-
-private:
-    CAudioOutput audio_;
+    int Setup(const DemodParams& params) override { return chain_.Setup(params); }
+    void Process(const double* i, const double* q, int count) override;
 };

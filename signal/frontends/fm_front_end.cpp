@@ -1,5 +1,7 @@
 #include "signal/frontends/fm_front_end.h"
 
+#include <algorithm>
+
 void fm_discriminate(const double* i, const double* q, int n, double& prevI, double& prevQ, double* out) {
     Discriminate(i, q, n, 1.0, prevI, prevQ, out);
 }
@@ -9,19 +11,19 @@ int CFmFrontEnd::Setup(const DemodParams& params) {
     input_rate_ = params.sampleRate;
     wide_ = params.bandwidthHz > kFmWideBandwidthHz;
     stage_rate_ = wide_ ? kFmWideRate : kFmNarrowRate;
-    if (!resampler_.Create(input_rate_, stage_rate_, kWorkFloatsSmall) ||
-        (wide_ && !resampler_audio_.Create(stage_rate_, kOutputRate, kWorkFloatsSmall)) ||
-        !SetupSecondStage(params.bandwidthHz, stage_rate_)) {
+    if (resampler_.Setup(input_rate_, stage_rate_, kWorkFloatsSmall) != 1 ||
+        (wide_ && resampler_audio_.Setup(stage_rate_, kOutputRate, kWorkFloatsSmall) != 1) ||
+        SetupSecondStage(params.bandwidthHz, stage_rate_) != 1) {
         Release();
         return 0;
     }
-    // One call: 16384 samples into the first resamplers, their output through the second stage, its
-    // output (WFM) into the audio resampler.
+    // One call: up to 16384 samples into the first resamplers, their output through the second
+    // stage, its output (WFM) into the audio resampler.
     const int firstCapacity = ResamplerCapacity(kFrontEndInputSamples, input_rate_, stage_rate_);
     const int stageMax = MaxFilterOutput(firstCapacity, second_.BlockLength());
     if (!resampler_.Fits(kFrontEndInputSamples) || stageMax > kWorkDoubles ||
         (wide_ && !resampler_audio_.Fits(stageMax)) ||
-        !AllocateZeroed<double>({&work_, &work_i_, &work_q_, &stage_i_, &stage_q_, &demod_}, kWorkDoubles)) {
+        !AllocateZeroed<double>({&work_i_, &work_q_, &stage_i_, &stage_q_, &demod_}, kWorkDoubles)) {
         Release();
         return 0;
     }
@@ -31,19 +33,13 @@ int CFmFrontEnd::Setup(const DemodParams& params) {
     return 1;
 }
 
-void CFmFrontEnd::Process(const double* block, int /*count*/) {
-    if (!set_up_ || block == nullptr) return;
-    const int n = kFrontEndInputSamples;
-    double* iq = work_.get();
-    for (int k = 0; k < n; ++k) {
-        iq[2 * k] = block[k];
-        iq[2 * k + 1] = block[n + k];
-    }
-    oscillator_.MixBlock(iq);
-    for (int k = 0; k < n; ++k) {
-        work_i_[k] = iq[2 * k];
-        work_q_[k] = iq[2 * k + 1];
-    }
+void CFmFrontEnd::Process(const double* i, const double* q, int count) {
+    if (!set_up_ || i == nullptr || q == nullptr) return;
+    const int n = FrontEndCount(count);
+    // The oscillator mixes in place, so the caller's samples are copied first.
+    std::copy_n(i, n, work_i_.get());
+    std::copy_n(q, n, work_q_.get());
+    oscillator_.MixBlock(work_i_.get(), work_q_.get(), n);
     const int atStage = resampler_.Process(work_i_.get(), work_q_.get(), n);
     const int m = second_.Process(resampler_.OutI(), resampler_.OutQ(), atStage, stage_i_.get(), stage_q_.get());
     if (m == 0) return;
@@ -60,10 +56,9 @@ void CFmFrontEnd::Process(const double* block, int /*count*/) {
 
 void CFmFrontEnd::Release() {
     set_up_ = 0;
-    resampler_.Destroy();
-    resampler_audio_.Destroy();
-    second_.Free();
-    work_.reset();
+    resampler_.Release();
+    resampler_audio_.Release();
+    second_.Release();
     work_i_.reset();
     work_q_.reset();
     stage_i_.reset();

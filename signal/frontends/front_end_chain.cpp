@@ -1,15 +1,13 @@
 #include "signal/frontends/front_end_chain.h"
 
-#include <cstring>
-
 int CFrontEndChain::Setup(const DemodParams& params) {
     Release();
     input_rate_ = params.sampleRate;
     const double out = layout_.outputRate;
-    const bool resampling = ResamplesFirst() ? iq_resampler_.Create(input_rate_, out, layout_.resamplerFloats)
-                                             : resampler_.Create(input_rate_, out, layout_.resamplerFloats);
-    if (!resampling || (FiltersChannel() && !channel_.DesignChannel(params, kStageTransform)) ||
-        !SetupSecondStage(params.bandwidthHz, input_rate_) || !FitsOneCall() ||
+    const int resampling = ResamplesFirst() ? iq_resampler_.Setup(input_rate_, out, layout_.resamplerFloats)
+                                            : resampler_.Setup(input_rate_, out, layout_.resamplerFloats);
+    if (resampling != 1 || (FiltersChannel() && channel_.SetupChannel(params, kStageTransform) != 1) ||
+        SetupSecondStage(params.bandwidthHz, input_rate_) != 1 || !FitsOneCall() ||
         !AllocateZeroed<double>({&work_i_, &work_q_, &stage_i_, &stage_q_, &demod_}, kWorkDoubles)) {
         Release();
         return 0;
@@ -31,10 +29,10 @@ bool CFrontEndChain::FitsOneCall() const {
 
 void CFrontEndChain::Release() {
     set_up_ = 0;
-    resampler_.Destroy();
-    iq_resampler_.Destroy();
-    channel_.Free();
-    second_.Free();
+    resampler_.Release();
+    iq_resampler_.Release();
+    channel_.Release();
+    second_.Release();
     work_i_.reset();
     work_q_.reset();
     stage_i_.reset();
@@ -42,15 +40,16 @@ void CFrontEndChain::Release() {
     demod_.reset();
 }
 
-int CFrontEndChain::Baseband(const double* block, int len) {
-    int n = len;
+int CFrontEndChain::Baseband(const double* i, const double* q, int n) {
+    const double* mixI = i;
+    const double* mixQ = q;
     if (FiltersChannel()) {
-        n = channel_.Process(block, block + kFrontEndInputSamples, len, work_i_.get(), work_q_.get());
+        n = channel_.Process(i, q, n, work_i_.get(), work_q_.get());
         if (n == 0) return 0;
-    } else {
-        std::memcpy(work_i_.get(), block, static_cast<std::size_t>(len) * sizeof(double));
-        std::memcpy(work_q_.get(), block + kFrontEndInputSamples, static_cast<std::size_t>(len) * sizeof(double));
+        mixI = work_i_.get();
+        mixQ = work_q_.get();
     }
-    MixPhaseAccumulator(work_i_.get(), work_q_.get(), n, phase_step_, phase_);
+    // Without a channel filter the mixer reads the caller's samples and writes the work buffers.
+    MixPhaseAccumulator(mixI, mixQ, n, phase_step_, phase_, work_i_.get(), work_q_.get());
     return second_.Process(work_i_.get(), work_q_.get(), n, stage_i_.get(), stage_q_.get());
 }

@@ -1,14 +1,16 @@
 #pragma once
-// CFrontEndChain: the path every mixer-based front end shares. One call takes the raw block through
-// an optional channel filter (or a plain copy), the phase-accumulator mixer to 0 Hz and the
-// second-stage low-pass; then either the demodulator runs at the input rate and its output is
-// resampled, or I and Q are resampled first and demodulated at the output rate. The output goes
-// into fixed-size blocks handed to the front end. The chain owns every filter, resampler and work
-// buffer and checks at set-up that no call can overflow them.
+// CFrontEndChain: the path every mixer-based front end shares. One call takes the raw samples through
+// an optional channel filter, the phase-accumulator mixer to 0 Hz and the second-stage low-pass;
+// then either the demodulator runs at the input rate and its output is resampled, or I and Q are
+// resampled first and demodulated at the output rate. The output goes into fixed-size blocks handed
+// to the front end. The chain owns every filter, resampler and work buffer and checks at set-up that
+// no call can overflow them.
 
 #include <memory>
 
 #include "signal/core/demod_params.h"
+#include "signal/dsp/mixer.h"
+#include "signal/frontends/front_end.h"
 #include "signal/frontends/front_end_parts.h"
 #include "signal/frontends/front_end_stages.h"
 
@@ -39,22 +41,22 @@ public:
     int Setup(const DemodParams& params);
     void Release();
     int SetupSecondStage(double bandwidthHz, double rate) {
-        return second_.DesignSecondStage(bandwidthHz, rate, kStageTransform);
+        return second_.SetupSecondStage(bandwidthHz, rate, kStageTransform);
     }
     void SetPhaseStep(double radiansPerSample) { phase_step_ = NormaliseMixerStep(radiansPerSample); }
     bool IsSetUp() const { return set_up_ != 0; }
     double Phase() const { return phase_; }
 
-    // One call: len I values at block and len Q values at block + kFrontEndInputSamples (len at
-    // most kFrontEndInputSamples). demodulate(i, q, n, out) writes n demodulated samples; onBlock(b)
+    // One call: count I values at i and count Q values at q (count limited to
+    // 0..kFrontEndInputSamples). demodulate(i, q, n, out) writes n demodulated samples; onBlock(b)
     // receives every completed block of blockSize samples (b may be changed in place). Ignored while
-    // not set up or without a block.
+    // not set up or without samples.
     template <typename Demodulate, typename Emit>
-    void Run(const double* block, int len, int blockSize, Demodulate&& demodulate, Emit&& onBlock);
+    void Run(const double* i, const double* q, int count, int blockSize, Demodulate&& demodulate, Emit&& onBlock);
 
 private:
-    // Channel filter or copy, mixer and second stage; returns the samples now in stage_i_ and stage_q_.
-    int Baseband(const double* block, int len);
+    // Channel filter, mixer and second stage; returns the samples now in stage_i_ and stage_q_.
+    int Baseband(const double* i, const double* q, int n);
     bool FitsOneCall() const;
     bool FiltersChannel() const { return layout_.input == ChainInput::kChannelFilter; }
     bool ResamplesFirst() const { return layout_.order == ChainOrder::kResampleThenDemodulate; }
@@ -72,13 +74,14 @@ private:
     int set_up_ = 0;
 };
 
-// What every chain-based front end offers the demodulation agent besides its own Setup and Process.
-class CChainFrontEnd {
+// The front ends built on the chain: their mixer is tuned by its phase step.
+class CChainFrontEnd : public CFrontEnd {
 public:
-    void Release() { chain_.Release(); }
+    void Release() override { chain_.Release(); }
+    bool IsSetUp() const override { return chain_.IsSetUp(); }
+    void Tune(const ChannelOffset& offset, double /*sampleRate*/) override { SetPhaseStep(offset.mixerStepRad); }
     int SetupSecondStage(double bandwidthHz, double rate) { return chain_.SetupSecondStage(bandwidthHz, rate); }
     void SetPhaseStep(double radiansPerSample) { chain_.SetPhaseStep(radiansPerSample); }
-    bool IsSetUp() const { return chain_.IsSetUp(); }
     double Phase() const { return chain_.Phase(); }
 
 protected:
@@ -89,9 +92,10 @@ protected:
 };
 
 template <typename Demodulate, typename Emit>
-void CFrontEndChain::Run(const double* block, int len, int blockSize, Demodulate&& demodulate, Emit&& onBlock) {
-    if (!set_up_ || block == nullptr) return;
-    const int m = Baseband(block, len);
+void CFrontEndChain::Run(const double* i, const double* q, int count, int blockSize, Demodulate&& demodulate,
+                         Emit&& onBlock) {
+    if (!set_up_ || i == nullptr || q == nullptr) return;
+    const int m = Baseband(i, q, FrontEndCount(count));
     if (m == 0) return;
     if (ResamplesFirst()) {
         const int produced = iq_resampler_.Process(stage_i_.get(), stage_q_.get(), m);

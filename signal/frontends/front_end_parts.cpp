@@ -2,14 +2,10 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "signal/core/block_ring.h"
 
 namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-
 float Saturate(double x) {
     if (x > kResamplerLimit) return static_cast<float>(kResamplerLimit);
     if (x < -kResamplerLimit) return static_cast<float>(-kResamplerLimit);
@@ -21,43 +17,6 @@ int MaxFilterOutput(int maxIn, int blockLength) {
     if (blockLength <= 0) return 0;
     const long long most = static_cast<long long>(blockLength - 1) + maxIn;
     return static_cast<int>(most / blockLength * blockLength);
-}
-
-double NormaliseMixerStep(double step) {
-    if (!std::isfinite(step)) return 0.0;
-    return std::fmod(step, kTwoPi);
-}
-
-void MixPhaseAccumulator(double* i, double* q, int n, double step, double& phase) {
-    // cos and sin of the phase are computed exactly once per group of samples and carried across
-    // the group by rotating with the step's own cos and sin: the same values to about 1e-14, at a
-    // fraction of the cost of a sincos per sample. The phase itself advances and wraps per sample.
-    constexpr int kExactEvery = 64;
-    const double cs = std::cos(step);
-    const double ss = std::sin(step);
-    double phi = phase;
-    double c = 1.0;
-    double s = 0.0;
-    for (int k = 0; k < n; ++k) {
-        phi += step;
-        if (phi >= kTwoPi)
-            phi -= kTwoPi;
-        else if (phi < 0.0)
-            phi += kTwoPi;
-        if (k % kExactEvery == 0) {
-            c = std::cos(phi);
-            s = std::sin(phi);
-        } else {
-            const double nc = c * cs - s * ss;
-            s = s * cs + c * ss;
-            c = nc;
-        }
-        const double a = i[k];
-        const double b = q[k];
-        i[k] = a * c - b * s;
-        q[k] = b * c + a * s;
-    }
-    phase = phi;
 }
 
 void Envelope(const double* i, const double* q, int n, double* out) {
@@ -100,22 +59,22 @@ int ResamplerCapacity(int nIn, double inRate, double outRate) {
     return static_cast<int>(cap);
 }
 
-bool CResampler::Create(double inRate, double outRate) {
-    Destroy();
-    if (!(inRate > 0.0) || !(outRate > 0.0) || !std::isfinite(inRate) || !std::isfinite(outRate)) return false;
+int CResampler::Setup(double inRate, double outRate) {
+    Release();
+    if (!(inRate > 0.0) || !(outRate > 0.0) || !std::isfinite(inRate) || !std::isfinite(outRate)) return 0;
     soxr_error_t error = nullptr;
     soxr_t h = soxr_create(inRate, outRate, 1, &error, nullptr, nullptr, nullptr);
     if (h == nullptr || error != nullptr) {
         if (h != nullptr) soxr_delete(h);
-        return false;
+        return 0;
     }
     handle_ = h;
     inRate_ = inRate;
     outRate_ = outRate;
-    return true;
+    return 1;
 }
 
-void CResampler::Destroy() {
+void CResampler::Release() {
     if (handle_ != nullptr) soxr_delete(handle_);
     handle_ = nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the demodulator front ends are built from, each a plain function or a small owner of one
-// resource: the phase-accumulator mixer, the envelope and the FM discriminator, the libsoxr
-// resampler of one channel, float conversion, and accumulation into fixed-size output blocks.
+// resource: the envelope and the FM discriminator, the libsoxr resampler of one channel, float
+// conversion, and accumulation into fixed-size output blocks. The mixers are in signal/dsp/.
 
 #include <soxr.h>
 
@@ -14,9 +14,14 @@
 
 class CBlockRing;
 
-// One call of every front end takes this many complex input samples (I values then Q values).
+// One call of a front end takes at most this many complex input samples, as an array of I values
+// and an array of Q values; the demodulation agent passes this many per ring-1 block.
 inline constexpr int kFrontEndInputSamples = 16384;
-inline constexpr int kFrontEndBlockDoubles = 2 * kFrontEndInputSamples;
+
+// A front end's count limited to 0..kFrontEndInputSamples.
+inline int FrontEndCount(int count) {
+    return count < 0 ? 0 : (count > kFrontEndInputSamples ? kFrontEndInputSamples : count);
+}
 
 // Channel and second-stage filters: transform length and taps.
 inline constexpr int kStageTransform = 16384;
@@ -36,12 +41,6 @@ inline constexpr double kFmWideBandwidthHz = 30000.0;  // above this the FM fron
 
 // Most samples a filter with block length b returns in one call when fed up to maxIn samples.
 int MaxFilterOutput(int maxIn, int blockLength);
-
-// Mixes n samples to 0 Hz with a phase accumulator: phase += step, wrapped into [0, 2 pi) in both
-// directions, then (i, q) rotated by the phase. step must lie in (-2 pi, 2 pi).
-void MixPhaseAccumulator(double* i, double* q, int n, double step, double& phase);
-// Reduces a mixer step to (-2 pi, 2 pi) so that one wrap per sample keeps the phase in range.
-double NormaliseMixerStep(double step);
 
 // a[k] = |z[k]|.
 void Envelope(const double* i, const double* q, int n, double* out);
@@ -98,18 +97,18 @@ void ToDoubles(const float* in, int n, double* out);
 // sample, floor((n_in * r + 0.5) / (1 - r)) with r = out / (in + out).
 int ResamplerCapacity(int nIn, double inRate, double outRate);
 
-// One libsoxr channel (32-bit float, default quality and run-time specification).
+// One libsoxr channel (32-bit float samples, libsoxr's default quality and threading settings).
 class CResampler {
 public:
     CResampler() = default;
-    ~CResampler() { Destroy(); }
+    ~CResampler() { Release(); }
     CResampler(const CResampler&) = delete;
     CResampler& operator=(const CResampler&) = delete;
 
-    // False (nothing held) when the resampler cannot be made for these rates.
-    bool Create(double inRate, double outRate);
-    void Destroy();
-    bool IsCreated() const { return handle_ != nullptr; }
+    // 1 when ready; 0, with nothing held, when the resampler cannot be made for these rates.
+    int Setup(double inRate, double outRate);
+    void Release();
+    bool IsSetUp() const { return handle_ != nullptr; }
     // Feeds n samples, writes at most capacity outputs and returns their number. The input is taken
     // whole; what does not fit stays inside the resampler for later calls. Errors give 0 outputs
     // (the error text stays with the handle).

@@ -2,26 +2,33 @@
 
 #include "signal/dsp/filter_taps.h"
 
-int CFilterPair::Create(int transform, const double* taps) {
-    if (i_.Create(transform, kFirTaps, taps) != kFftFilterOk) return 0;
-    if (q_.Create(transform, kFirTaps, taps) != kFftFilterOk) return 0;
-    return 1;
+int CFilterPair::Setup(int transform, const double* taps) {
+    if (i_.Create(transform, kFirTaps, taps) == kFftFilterOk && q_.Create(transform, kFirTaps, taps) == kFftFilterOk)
+        return 1;
+    Release();
+    return 0;
 }
 
-int CFilterPair::DesignChannel(const DemodParams& params, int transform) {
+int CFilterPair::SetupChannel(const DemodParams& params, int transform) {
     // The filters keep their own copy of the taps' spectrum; the design itself is not needed after.
     CFilterTaps taps;
-    if (!taps.Design(params)) return 0;
-    return Create(transform, taps.taps);
+    if (!taps.Design(params)) {
+        Release();
+        return 0;
+    }
+    return Setup(transform, taps.taps);
 }
 
-int CFilterPair::DesignSecondStage(double bandwidthHz, double rateHz, int transform) {
+int CFilterPair::SetupSecondStage(double bandwidthHz, double rateHz, int transform) {
     double taps[kFirTaps] = {};
-    if (!design_second_stage_lowpass(bandwidthHz, rateHz, taps)) return 0;
-    return Create(transform, taps);
+    if (!design_second_stage_lowpass(bandwidthHz, rateHz, taps)) {
+        Release();
+        return 0;
+    }
+    return Setup(transform, taps);
 }
 
-void CFilterPair::Free() {
+void CFilterPair::Release() {
     i_.Free();
     q_.Free();
 }
@@ -34,22 +41,22 @@ int CFilterPair::Process(const double* i, const double* q, int n, double* outI, 
     return count;
 }
 
-bool CSampleResampler::Create(double inRate, double outRate, int floats) {
-    Destroy();
-    if (!resampler_.Create(inRate, outRate)) return false;
+int CSampleResampler::Setup(double inRate, double outRate, int floats) {
+    Release();
+    if (resampler_.Setup(inRate, outRate) != 1) return 0;
     float_in_.reset(AllocateZeroed<float>(floats));
     float_out_.reset(AllocateZeroed<float>(floats));
     resampled_.reset(AllocateZeroed<double>(floats));
     if (!float_in_ || !float_out_ || !resampled_) {
-        Destroy();
-        return false;
+        Release();
+        return 0;
     }
     floats_ = floats;
-    return true;
+    return 1;
 }
 
-void CSampleResampler::Destroy() {
-    resampler_.Destroy();
+void CSampleResampler::Release() {
+    resampler_.Release();
     float_in_.reset();
     float_out_.reset();
     resampled_.reset();

@@ -13,18 +13,19 @@
 class CFilterPair {
 public:
     // The channel filter at params.offsetHz (a band-pass, or a low-pass where the band reaches 0 Hz).
-    // 1 when both filters are made, else 0.
-    int DesignChannel(const DemodParams& params, int transform);
-    // The second-stage low-pass to bandwidthHz at rateHz. 1 when both filters are made, else 0.
-    int DesignSecondStage(double bandwidthHz, double rateHz, int transform);
-    void Free();
+    // 1 when both filters are made; 0 after releasing them.
+    int SetupChannel(const DemodParams& params, int transform);
+    // The second-stage low-pass to bandwidthHz at rateHz. 1 when both filters are made; 0 after
+    // releasing them.
+    int SetupSecondStage(double bandwidthHz, double rateHz, int transform);
+    void Release();
     int BlockLength() const { return i_.BlockLength(); }
     // Filters n I and n Q samples into outI and outQ; returns the output count (the I count: both
     // filters see the same counts).
     int Process(const double* i, const double* q, int n, double* outI, double* outQ);
 
 private:
-    int Create(int transform, const double* taps);
+    int Setup(int transform, const double* taps);
 
     CFftFilter i_;
     CFftFilter q_;
@@ -34,10 +35,10 @@ private:
 // doubles in Out().
 class CSampleResampler {
 public:
-    // floats: the most samples one call takes in or gives out. False, with nothing held, when the
-    // resampler cannot be made for these rates or memory runs out.
-    bool Create(double inRate, double outRate, int floats);
-    void Destroy();
+    // floats: the most samples one call takes in or gives out. 1 when ready; 0, with nothing held,
+    // when the resampler cannot be made for these rates or memory runs out.
+    int Setup(double inRate, double outRate, int floats);
+    void Release();
     // Whether a call of up to n input samples fits the buffers.
     bool Fits(int n) const;
     // Resamples n samples (n must fit) and returns how many came out, held in Out().
@@ -54,12 +55,15 @@ private:
 // I and Q resampled alike by two channels.
 class CIqResampler {
 public:
-    bool Create(double inRate, double outRate, int floats) {
-        return i_.Create(inRate, outRate, floats) && q_.Create(inRate, outRate, floats);
+    // 1 when both channels are ready; 0 after releasing both.
+    int Setup(double inRate, double outRate, int floats) {
+        if (i_.Setup(inRate, outRate, floats) == 1 && q_.Setup(inRate, outRate, floats) == 1) return 1;
+        Release();
+        return 0;
     }
-    void Destroy() {
-        i_.Destroy();
-        q_.Destroy();
+    void Release() {
+        i_.Release();
+        q_.Release();
     }
     bool Fits(int n) const { return i_.Fits(n); }
     // Both channels see the same rates and counts; the Q count serves both.

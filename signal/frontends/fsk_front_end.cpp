@@ -6,7 +6,7 @@ int CFskFrontEnd::Setup(const DemodParams& params) {
     return 1;
 }
 
-void CFskFrontEnd::Process(const double* block, int /*count*/) {
-    chain_.Run(block, kFrontEndInputSamples, kBlockSize, discriminator_,
+void CFskFrontEnd::Process(const double* i, const double* q, int count) {
+    chain_.Run(i, q, count, kBlockSize, discriminator_,
                [this](double* b) { PushDecoder(decoder_ring_, b, kBlockSize); });
 }

@@ -6,8 +6,6 @@
 #include "signal/core/demod_params.h"
 #include "signal/frontends/front_end_chain.h"
 
-class CBlockRing;
-
 class CFskFrontEnd : public CChainFrontEnd {
 public:
     static constexpr double kOutputRate = 48000.0;
@@ -17,12 +15,9 @@ public:
     CFskFrontEnd()
         : CChainFrontEnd(ChainInput::kChannelFilter, ChainOrder::kDemodulateThenResample, kOutputRate, kWorkFloatsLarge) {}
 
-    int Setup(const DemodParams& params);
-    void Process(const double* block, int count);
-
-    void SetDecoderRing(CBlockRing* ring) { decoder_ring_ = ring; }
+    int Setup(const DemodParams& params) override;
+    void Process(const double* i, const double* q, int count) override;
 
 private:
     CDiscriminator discriminator_{kDiscriminatorScale};
-    CBlockRing* decoder_ring_ = nullptr;
 };

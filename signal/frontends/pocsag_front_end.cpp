@@ -6,9 +6,8 @@ int CPocsagFrontEnd::Setup(const DemodParams& params) {
     return 1;
 }
 
-void CPocsagFrontEnd::Process(const double* block, int count) {
-    const int len = count < 0 ? 0 : (count > kFrontEndInputSamples ? kFrontEndInputSamples : count);
-    chain_.Run(block, len, kBlockSize, discriminator_, [this](double* b) {
+void CPocsagFrontEnd::Process(const double* i, const double* q, int count) {
+    chain_.Run(i, q, count, kBlockSize, discriminator_, [this](double* b) {
         audio_.Push(b, kBlockSize, kAudioGain);
         PushDecoder(decoder_ring_, b, kBlockSize);
     });

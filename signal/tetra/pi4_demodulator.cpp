@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 #include "signal/core/block_ring.h"
+#include "signal/dsp/int32_sample.h"
+#include "signal/dsp/mixer.h"
 #include "signal/tetra/rrc_design.h"
 
 namespace NS_HF_DSP {
@@ -15,7 +16,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr int kCollectorCapacity = kPi4BlockSamples + kPi4InputValues / 2;  // 32,511 + 16,384 rounded up
+constexpr int kCollectorCapacity = kPi4BlockSamples + kPi4InputSamples;  // fewer than a block held, plus one input
 constexpr int kShapingTaps = 49;
 constexpr int kMaxDecimated = kPi4BlockSamples + 1;                            // c = 1
 constexpr int kMaxShaped = 2 * (kPi4BlockSamples - (kShapingTaps - 1));        // c = 1: two filter blocks
@@ -27,18 +28,11 @@ constexpr double kRestartTau = 5.0;
 constexpr double kCarrierKp = 0.5, kCarrierKi = 0.005;
 constexpr double kPowerSmoothingBase = 0.7, kPowerSmoothingSymbols = 122.88;
 constexpr int kRingWaitMs = 10;
-constexpr int kMixerExactEvery = 256;
+// The CIC output is divided by this times (2c)^3.
+constexpr double kCicDivisorFactor = 1.0;
 
-// Input values as the 32-bit integers the chain works on (truncated toward zero); out-of-range
-// and non-finite values are limited so the conversion is always defined.
-double ToInt32Value(double v) {
-    v *= kPi4InputScale;
-    if (std::fabs(v) < 2147483647.0) return std::trunc(v);  // the usual case
-    if (!std::isfinite(v)) return 0.0;
-    constexpr double kMax = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-    constexpr double kMin = static_cast<double>(std::numeric_limits<std::int32_t>::min());
-    return std::trunc(std::clamp(v, kMin, kMax));
-}
+// An input value as the 32-bit integer the chain works on, held as a double.
+double InputValue(double v) { return static_cast<double>(TruncToInt32(v * kPi4InputScale)); }
 
 // A sample position's whole part as an index, limited so that the conversion is defined.
 int Floor(double t) { return static_cast<int>(std::floor(std::clamp(t, -1e9, 1e9))); }
@@ -47,33 +41,30 @@ double Lerp(const std::vector<double>& x, int j0, int j1, double frac) { return 
 
 }  // namespace
 
-CPi4Demodulator::~CPi4Demodulator() { Free(); }
+CPi4Demodulator::~CPi4Demodulator() { Release(); }
 
-int CPi4Demodulator::IsReady() { return shapingTaps_.count > 0 && channelTaps_.count > 0 ? 1 : 0; }
+bool CPi4Demodulator::IsSetUp() const { return shapingTaps_.count > 0 && channelTaps_.count > 0; }
 
-int CPi4Demodulator::Init(int channel, const DemodParams& params, int modeValue) {
-    Free();
-    CDemodulatorBase::Init(channel);
-    modeValue_ = modeValue;
+int CPi4Demodulator::Setup(const DemodParams& params) {
+    Release();
     fs_ = params.sampleRate;
-    octantNumbering_ = std::isfinite(params.demodVariant) ? static_cast<int>(std::clamp(params.demodVariant, -1e6, 1e6)) : 0;
-    shapingFlag_ = std::isfinite(params.rootRaisedCosine) ? static_cast<int>(std::clamp(params.rootRaisedCosine, -1e6, 1e6)) : 0;
+    shaping_ = std::isfinite(params.rootRaisedCosine) ? static_cast<int>(std::clamp(params.rootRaisedCosine, -1e6, 1e6)) : 0;
     rate_ = params.symbolRate;
     f0_ = std::isfinite(params.signedOffsetHz) ? params.signedOffsetHz : 0.0;
     // The decimator needs at least 6 input samples per symbol (c >= 1).
     if (!(fs_ > 0.0) || !(rate_ > 0.0) || !std::isfinite(fs_) || !std::isfinite(rate_) ||
         fs_ / rate_ < kPi4MinSamplesPerSymbol) {
-        Free();
+        Release();
         return 0;
     }
-    if (channelTaps_.Design(params) != 1 || rrc_design(params, shapingTaps_) != 1 || !IsReady() ||
+    if (channelTaps_.Design(params) != 1 || rrc_design(params, shapingTaps_) != 1 || !IsSetUp() ||
         shapingTaps_.count != kShapingTaps) {
-        Free();
+        Release();
         return 0;
     }
     // Every array holds what the lowest allowed rate produces (c = 1), so a restart never needs more.
-    pendingI_.assign(kPi4InputValues / 2, 0.0);
-    pendingQ_.assign(kPi4InputValues / 2, 0.0);
+    pendingI_.assign(kPi4InputSamples, 0.0);
+    pendingQ_.assign(kPi4InputSamples, 0.0);
     collectI_.assign(kCollectorCapacity, 0.0);
     collectQ_.assign(kCollectorCapacity, 0.0);
     blockI_.assign(kPi4BlockSamples, 0.0);
@@ -91,7 +82,7 @@ int CPi4Demodulator::Init(int channel, const DemodParams& params, int modeValue)
     bitBlock_.assign(kTetraBitsSlotBytes, 0);
     if (channelI_.Create(kPi4ChannelFftLength, kFirTaps, channelTaps_.taps) != kFftFilterOk ||
         channelQ_.Create(kPi4ChannelFftLength, kFirTaps, channelTaps_.taps) != kFftFilterOk) {
-        Free();
+        Release();
         return 0;
     }
     if (!SetSymbolRate()) return 0;
@@ -102,7 +93,6 @@ int CPi4Demodulator::Init(int channel, const DemodParams& params, int modeValue)
 }
 
 void CPi4Demodulator::Reset() {
-    CDemodulatorBase::Reset();
     pending_ = 0;
     fillI_ = fillQ_ = 0;
     shiftCount_ = 0;
@@ -118,7 +108,7 @@ void CPi4Demodulator::Reset() {
     bitFill_ = 0;
 }
 
-void CPi4Demodulator::Free() {
+void CPi4Demodulator::Release() {
     shapingTaps_.Release();
     channelTaps_.Release();
     channelI_.Free();
@@ -139,23 +129,20 @@ void CPi4Demodulator::Free() {
     restarted_ = false;
 }
 
-void CPi4Demodulator::PutSamples(const double* values, int count) {
-    if (!values || count <= 0 || pendingI_.empty()) {
+void CPi4Demodulator::PutSamples(const double* i, const double* q, int count) {
+    if (!i || !q || count <= 0 || pendingI_.empty()) {
         pending_ = 0;
         return;
     }
-    const int n = std::min(count, kPi4InputValues);
-    const int pairs = (n + 1) / 2;
-    for (int j = 0; j < pairs; ++j) {
-        pendingI_[static_cast<std::size_t>(j)] = ToInt32Value(values[2 * j]);
-        // An odd count has no Q value for its last sample.
-        pendingQ_[static_cast<std::size_t>(j)] = 2 * j + 1 < n ? ToInt32Value(values[2 * j + 1]) : 0.0;
+    const int n = std::min(count, kPi4InputSamples);
+    for (int j = 0; j < n; ++j) {
+        pendingI_[static_cast<std::size_t>(j)] = InputValue(i[j]);
+        pendingQ_[static_cast<std::size_t>(j)] = InputValue(q[j]);
     }
-    pending_ = pairs;
+    pending_ = n;
 }
 
-void CPi4Demodulator::SetParameters(int emitEnable, int, double symbolRate, int, int, double correctionHz, int, double,
-                                    int) {
+void CPi4Demodulator::SetParameters(int emitEnable, double symbolRate, double correctionHz) {
     emitEnable_ = emitEnable;
     if (symbolRate > 0.0 && std::isfinite(symbolRate)) rate_ = symbolRate;
     if (std::isfinite(correctionHz)) correction_ = correctionHz;
@@ -176,7 +163,7 @@ int CPi4Demodulator::PhaseStepToDibit(int change) {
 }
 
 int CPi4Demodulator::Process() {
-    if (!IsReady() || !channelI_.IsCreated() || !shapingI_.IsCreated()) return 1;
+    if (!IsSetUp() || !channelI_.IsCreated() || !shapingI_.IsCreated()) return 1;
     // Block collection: both branches take the same pending samples.
     auto collect = [&](std::vector<double>& col, int& fill, const std::vector<double>& pend) {
         if (fill < kPi4BlockSamples) {
@@ -222,7 +209,7 @@ int CPi4Demodulator::SetSymbolRate() {
     correctionAtRestart_ = correction_;
     sIn_ = fs_ / rate_;
     if (sIn_ < kPi4MinSamplesPerSymbol) {
-        Free();
+        Release();
         return 0;
     }
     c_ = static_cast<int>(std::floor(sIn_ / kPi4MinSamplesPerSymbol));
@@ -232,7 +219,7 @@ int CPi4Demodulator::SetSymbolRate() {
     ki_ = kRestartKi;
     if (shapingI_.Create(kPi4BlockSamples / c_, kShapingTaps, shapingTaps_.taps) != kFftFilterOk ||
         shapingQ_.Create(kPi4BlockSamples / c_, kShapingTaps, shapingTaps_.taps) != kFftFilterOk) {
-        Free();
+        Release();
         return 0;
     }
     return 1;
@@ -277,7 +264,7 @@ void CPi4Demodulator::Decimate(bool restart) {
             }
             const bool startup = restart && count < 2;
             out[static_cast<std::size_t>(count)] =
-                startup ? 0.0 : static_cast<double>(static_cast<std::int64_t>(v)) / (cicDivisorFactor_ * cicNorm_);
+                startup ? 0.0 : static_cast<double>(static_cast<std::int64_t>(v)) / (kCicDivisorFactor * cicNorm_);
             lastKept = i;
             ++count;
         }
@@ -289,34 +276,18 @@ void CPi4Demodulator::Decimate(bool restart) {
 void CPi4Demodulator::RunBlock(bool restart) {
     restartBlock_ = restart;
     const int a = filtered_;
-    // 1. Mixer: multiply by exp(-j phi) to move the channel to 0 Hz.
-    //    The phase of sample i is exact every kMixerExactEvery samples and advanced by one rotation
-    //    step in between, which keeps it within about 1e-13 rad of the direct value.
-    const double step = kTwoPi * mixFrequency_ / fs_;
-    const double stepCos = std::cos(step), stepSin = std::sin(step);
-    double cs = 1.0, sn = 0.0;
-    for (int i = 0; i < a; ++i) {
-        if (i % kMixerExactEvery == 0) {
-            const double phi = restart ? step * i : lastPhase_ + step * (i + 1);
-            cs = std::cos(phi);
-            sn = std::sin(phi);
-        } else {
-            const double c2 = cs * stepCos - sn * stepSin;
-            sn = sn * stepCos + cs * stepSin;
-            cs = c2;
-        }
-        const double xi = filteredI_[static_cast<std::size_t>(i)], xq = filteredQ_[static_cast<std::size_t>(i)];
-        mixedI_[static_cast<std::size_t>(i)] = xi * cs + xq * sn;
-        mixedQ_[static_cast<std::size_t>(i)] = xq * cs - xi * sn;
-    }
-    lastPhase_ = restart ? step * (a - 1) : lastPhase_ + step * a;
+    // 1. Mixer: multiply by exp(-j 2 pi f i / Fs) to move the channel to 0 Hz. A restart block's
+    //    first sample has phase 0; a continued block goes on one step after the previous block's last.
+    const double step = NormaliseMixerStep(-kTwoPi * mixFrequency_ / fs_);
+    if (restart) mixPhase_ = -step;
+    MixPhaseAccumulator(filteredI_.data(), filteredQ_.data(), a, step, mixPhase_, mixedI_.data(), mixedQ_.data());
 
     // 2. CIC decimator.
     Decimate(restart);
 
     // 3. Matched filter.
     int m = 0;
-    if (shapingFlag_) {
+    if (shaping_) {
         int mq = 0;
         shapingI_.Process(decI_.data(), decimated_, shapedI_.data(), m);
         shapingQ_.Process(decQ_.data(), decimated_, shapedQ_.data(), mq);

@@ -12,35 +12,40 @@
 #include "signal/core/demod_params.h"
 #include "signal/dsp/fft_filter.h"
 #include "signal/dsp/filter_taps.h"
-#include "signal/tetra/demodulator_base.h"
 
 class CBlockRing;
 
 namespace NS_HF_DSP {
 
-inline constexpr int kPi4InputValues = 32768;    // values per PutSamples (interleaved I, Q)
+inline constexpr int kPi4InputSamples = 16384;   // most complex samples per PutSamples
 inline constexpr int kPi4BlockSamples = 32512;   // samples per processed block
 inline constexpr int kPi4ChannelFftLength = 32768;
 inline constexpr int kPi4BitsPerSlot = 4096;
 inline constexpr double kPi4InputScale = 8192.0;
 inline constexpr double kPi4MinSamplesPerSymbol = 6.0;
 
-class CPi4Demodulator : public CDemodulatorBase {
+class CPi4Demodulator {
 public:
     CPi4Demodulator() = default;
-    ~CPi4Demodulator() override;
+    ~CPi4Demodulator();
+    CPi4Demodulator(const CPi4Demodulator&) = delete;
+    CPi4Demodulator& operator=(const CPi4Demodulator&) = delete;
 
-    // channel, the TETRA parameter block, the mode value. 1 when ready; 0 after Free.
-    int Init(int channel, const DemodParams& params, int modeValue);
-    using CDemodulatorBase::Init;
-    int IsReady() override;
-    void Reset() override;
-    void Free() override;
-    void PutSamples(const double* values, int count) override;
-    // Reads the emit enable, the symbol rate and the frequency correction (Hz).
-    void SetParameters(int emitEnable, int channel, double symbolRate, int, int, double correctionHz, int, double,
-                       int) override;
-    int Process() override;
+    // From the TETRA parameter block: 1 when ready; 0 after releasing what it allocated (a design,
+    // an allocation or a filter failed, or the rate leaves fewer than six samples per symbol).
+    int Setup(const DemodParams& params);
+    // Frees the taps, the arrays and the filters. Idempotent.
+    void Release();
+    // Whether both tap sets are designed.
+    bool IsSetUp() const;
+    // The next count complex samples (at most kPi4InputSamples), I values at i and Q values at q;
+    // they are collected by the next Process.
+    void PutSamples(const double* i, const double* q, int count);
+    // Whether Process emits its bits, the symbol rate and the frequency correction (Hz). A changed
+    // rate or correction makes the next block a restart.
+    void SetParameters(int emitEnable, double symbolRate, double correctionHz);
+    // Collects the pending samples and runs a block once 32,512 are there. Always 1.
+    int Process();
 
     // Where full bit blocks go (ring 2); null drops them.
     void SetBitRing(CBlockRing* ring) { ring_ = ring; }
@@ -59,6 +64,8 @@ public:
     int Restarts() const { return restarts_; }
 
 private:
+    // Restarts the stream: no pending or collected samples, zero filter histories, no bits held.
+    void Reset();
     // Decimation factor, samples per symbol, loop gains and shaping filters for the current symbol
     // rate; 0 after freeing everything when the rate leaves too few samples per symbol.
     int SetSymbolRate();
@@ -82,6 +89,7 @@ private:
     double s_ = 0.0;
     double cicNorm_ = 1.0;
     double smoothing_ = 0.0;
+    int shaping_ = 1;  // non-zero: the matched filter is applied
     int emitEnable_ = 1;
     CBlockRing* ring_ = nullptr;
 
@@ -97,8 +105,8 @@ private:
     std::vector<double> blockI_, blockQ_, filteredI_, filteredQ_;
     int filtered_ = 0;
 
-    // Mixer.
-    double lastPhase_ = 0.0;
+    // Mixer: the phase of the rotation by exp(-j 2 pi f t) at the block's last sample, in [0, 2 pi).
+    double mixPhase_ = 0.0;
     std::vector<double> mixedI_, mixedQ_;
 
     // CIC: integrator sums and comb histories per branch, in wrapping 64-bit arithmetic.

@@ -9,19 +9,17 @@
 
 class CTetraDemodHolder : public ITetraDemodHolder {
 public:
-    // 1 when a demodulator was created and initialised (its bits go to bitRing); 0, with no
-    // demodulator held, when its set-up failed.
-    int Create(const DemodParams& params, CBlockRing& bitRing) override;
+    // 1 when a demodulator was made and set up (its bits go to bitRing); 0, with no demodulator
+    // held, when its set-up failed.
+    int Setup(const DemodParams& params, CBlockRing& bitRing) override;
     void Release() override;
-    // PutSamples, SetParameters (emit on, channel 0, 18,000 symbols/s, no correction), Process.
-    // Nothing while no demodulator exists.
-    void Process(const double* values, int count) override;
+    bool IsSetUp() const override { return demod_ != nullptr; }
+    // PutSamples, SetParameters (bits emitted, 18,000 symbols/s, no correction), Process. Nothing
+    // while no demodulator exists.
+    void Process(const double* i, const double* q, int count) override;
 
-    bool HasDemodulator() const { return demod_ != nullptr; }
     NS_HF_DSP::CPi4Demodulator* Demodulator() const { return demod_.get(); }
 
 private:
     std::unique_ptr<NS_HF_DSP::CPi4Demodulator> demod_;
-    int emitWord_ = 0;     // 1 after creation
-    int channelWord_ = 1;  // 0 after creation
 };

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "signal/core/block_ring.h"
+#include "signal/core/mode_table.h"
 #include "signal/decode/decode_thread.h"
+#include "signal/decode/decode_work.h"
 
 using namespace std::chrono;
 using NS_THREAD::CThreadDecod;
@@ -34,6 +36,11 @@ struct RecordingTetra : ITetraBitInput {
     std::vector<std::vector<std::uint8_t>> calls;
     void BurstSyncIn(const std::uint8_t* b, int n) override { calls.emplace_back(b, b + n); }
 };
+struct RecordingStanag : IStanagPlaceholder {
+    int texts = 0, points = 0;
+    void AppendRandomText() override { ++texts; }
+    void AddRandomPoints() override { ++points; }
+};
 struct SlowMpt : ISampleInput {
     std::atomic<int> calls{0};
     void ProcessSamples(const double*, int) override {
@@ -51,6 +58,7 @@ struct Rig {
     RecordingNxdnConfig nxdnConfig;
     RecordingAcars acars;
     RecordingTetra tetra;
+    RecordingStanag stanag;
     Rig() {
         DecoderSet d;
         d.tetra = &tetra;
@@ -61,82 +69,120 @@ struct Rig {
         d.dpmr = &dpmr;
         d.acars = &acars;
         d.paging = &paging;
+        d.stanag = &stanag;
         decod.SetDecoders(d);
     }
-    void PushConstant(double v) {
+    // A full ring-3 slot of v, the last value -0.00001.
+    void PushRing3(double v) {
         std::vector<double> b(32768, v);
+        b.back() = -0.00001;
         ASSERT_TRUE(ring3.PushBlock(b.data(), b.size() * sizeof(double), 0));
+    }
+    // Every value each decoder received, in call order, and the lengths of the calls.
+    struct Received {
+        std::vector<double> values;
+        std::vector<int> calls;
+    };
+    Received Of(RadioMode mode) const {
+        Received r;
+        auto add = [&r](const auto& calls) {
+            for (const auto& c : calls) {
+                r.calls.push_back(static_cast<int>(c.size()));
+                r.values.insert(r.values.end(), c.begin(), c.end());
+            }
+        };
+        switch (mode) {
+            case RadioMode::Mpt1327: add(mpt.calls); break;
+            case RadioMode::Pocsag: add(paging.calls); break;
+            case RadioMode::Dmr: add(dmr.appended); break;
+            case RadioMode::Nxdn48:
+            case RadioMode::Nxdn96: add(nxdn.appended); break;
+            case RadioMode::Dpmr: add(dpmr.appended); break;
+            case RadioMode::Acars: add(acars.calls); break;
+            default: break;
+        }
+        return r;
     }
 };
 
 }  // namespace
 
-TEST(DecodeThread, EachDecoderGetsItsScaling) {
-    {
-        Rig r;
-        r.decod.StartMpt();
-        r.PushConstant(0.5);
-        r.decod.Step();
-        ASSERT_EQ(r.mpt.calls.size(), 1u);
-        ASSERT_EQ(r.mpt.calls[0].size(), 4096u);
-        EXPECT_DOUBLE_EQ(r.mpt.calls[0][4095], 0.001953125);
-    }
-    {
-        Rig r;
-        r.decod.StartPocsag();
-        r.PushConstant(0.5);
-        r.decod.Step();
-        ASSERT_EQ(r.paging.calls.size(), 1u);
-        EXPECT_EQ(r.paging.calls[0].size(), 4096u);
-        EXPECT_DOUBLE_EQ(r.paging.calls[0][0], 32.0);
-    }
-    {
-        Rig r;
-        r.decod.StartAcars();
-        r.PushConstant(0.5);
-        r.decod.Step();
-        ASSERT_EQ(r.acars.calls.size(), 32u) << "32 chunks of 1,024";
-        for (const auto& c : r.acars.calls) {
-            ASSERT_EQ(c.size(), 1024u);
-            ASSERT_DOUBLE_EQ(c[0], 2.0);
-        }
-    }
-    struct Fsk {
-        void (CThreadDecod::*start)();
-        RecordingFsk Rig::*target;
-        std::int32_t want;
-    } rows[] = {
-        {&CThreadDecod::StartDmr, &Rig::dmr, 65536},
-        {&CThreadDecod::StartNxdn48, &Rig::nxdn, 65536},
-        {&CThreadDecod::StartNxdn96, &Rig::nxdn, 8192},
-        {&CThreadDecod::StartDpmr, &Rig::dpmr, 8192},
+// One ring-3 block of 0.5 (its last value -0.00001) reaches each mode's decoder as the mode's count
+// of values at the decoder's scale, in calls of the decoder's length; FSK values are truncated
+// toward zero.
+TEST(DecodeThread, EachDecoderGetsItsBlockAtItsScale) {
+    struct Row {
+        RadioMode mode;
+        DecodeWorkType work;
+        int values, callLength;
+        double half;  // what 0.5 becomes
+        double last;  // what the block's value at values - 1 becomes
     };
-    for (const auto& row : rows) {
-        Rig r;
-        (r.decod.*row.start)();
-        r.PushConstant(0.5);
-        r.decod.Step();
-        const RecordingFsk& fsk = r.*row.target;
-        ASSERT_EQ(fsk.appended.size(), 1u);
-        ASSERT_EQ(fsk.appended[0].size(), 16384u);
-        EXPECT_EQ(fsk.appended[0][0], row.want);
+    const Row rows[] = {
+        {RadioMode::Mpt1327, DecodeWorkType::Mpt1327, 4096, 4096, 0.001953125, 0.5 / 256.0},
+        {RadioMode::Pocsag, DecodeWorkType::Pocsag, 4096, 4096, 32.0, 32.0},
+        {RadioMode::Acars, DecodeWorkType::Acars, 32768, 1024, 2.0, -0.00004},
+        {RadioMode::Dmr, DecodeWorkType::Dmr, 16384, 16384, 65536.0, 65536.0},
+        {RadioMode::Nxdn48, DecodeWorkType::Nxdn48, 16384, 16384, 65536.0, 65536.0},
+        {RadioMode::Nxdn96, DecodeWorkType::Nxdn96, 16384, 16384, 8192.0, 8192.0},
+        {RadioMode::Dpmr, DecodeWorkType::Dpmr, 16384, 16384, 8192.0, 8192.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(GetModeName(r.mode));
+        Rig rig;
+        rig.decod.StartWork(r.mode);
+        EXPECT_EQ(rig.decod.WorkType(), r.work);
+        rig.PushRing3(0.5);
+        rig.decod.Step();
+        EXPECT_EQ(rig.ring3.Count(), 0);
+        const Rig::Received got = rig.Of(r.mode);
+        ASSERT_EQ(got.values.size(), static_cast<std::size_t>(r.values));
+        EXPECT_EQ(got.calls, std::vector<int>(static_cast<std::size_t>(r.values / r.callLength), r.callLength));
+        EXPECT_DOUBLE_EQ(got.values[0], r.half);
+        EXPECT_DOUBLE_EQ(got.values.back(), r.last);
     }
-    EXPECT_EQ(CThreadDecod::ToFskSample(-0.00001, 32768.0 * 4), -1) << "truncation toward zero";
-    EXPECT_EQ(CThreadDecod::ToFskSample(1e30, 16384.0), 2147483647);
-    EXPECT_EQ(CThreadDecod::ToFskSample(-1e30, 16384.0), -2147483647 - 1);
+    // A small negative value truncates toward zero: -0.00001 x 131072 = -1.31 becomes -1.
+    Rig rig;
+    rig.decod.StartWork(RadioMode::Dmr);
+    std::vector<double> b(16384, -0.00001);
+    ASSERT_TRUE(rig.ring3.PushBlock(b.data(), b.size() * sizeof(double), 0));
+    rig.decod.Step();
+    ASSERT_EQ(rig.dmr.appended.size(), 1u);
+    EXPECT_EQ(rig.dmr.appended[0][0], -1);
 }
 
-TEST(DecodeThread, NxdnSettersConfigureTheFrameSearch) {
+TEST(DecodeThread, EveryDecoderReadsTheRingOfItsModeWithItsBlockLength) {
+    // The decode thread takes the ring and count from the mode table, and the pass from its own
+    // table: the two agree for every mode.
+    for (const ModeInfo* row = ModeTableBegin(); row != ModeTableEnd(); ++row) {
+        SCOPED_TRACE(row->name);
+        const DecodeFeed feed = GetDecodeWorkInfo(row->decodeWork).feed;
+        const bool bits = feed == DecodeFeed::TetraBits;
+        const bool ring3 = feed == DecodeFeed::Samples || feed == DecodeFeed::FskSamples || feed == DecodeFeed::AcarsChunks;
+        if (bits) {
+            EXPECT_EQ(row->decoderRing, DecoderRing::TetraBits);
+        }
+        if (ring3) {
+            EXPECT_EQ(row->decoderRing, DecoderRing::Demod);
+        }
+        if (bits || ring3) {
+            EXPECT_GT(row->decoderValues, 0);
+        }
+    }
+}
+
+TEST(DecodeThread, NxdnWorkConfiguresTheFrameSearch) {
     Rig r;
-    r.decod.StartNxdn48();
-    r.decod.StartNxdn96();
+    r.decod.StartWork(RadioMode::Nxdn48);
+    r.decod.StartWork(RadioMode::Dmr);
+    r.decod.StartWork(RadioMode::Nxdn96);
     EXPECT_EQ(r.nxdnConfig.calls, (std::vector<bool>{true, false}));
     EXPECT_EQ(r.decod.WorkType(), DecodeWorkType::Nxdn96);
 }
 
 TEST(DecodeThread, TetraBlockArrivesAs64CallsOf64BitsInOrder) {
     Rig r;
-    r.decod.StartTetra();
+    r.decod.StartWork(RadioMode::Tetra);
     std::vector<std::uint8_t> bits(4096);
     for (int i = 0; i < 4096; ++i) bits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7 + i / 64) & 1);
     ASSERT_TRUE(r.ring2.PushBlock(bits.data(), bits.size(), 0));
@@ -148,18 +194,35 @@ TEST(DecodeThread, TetraBlockArrivesAs64CallsOf64BitsInOrder) {
     }
 }
 
-TEST(DecodeThread, IdlePopsNothing) {
+TEST(DecodeThread, StanagRunsThePlaceholderWithoutARing) {
     Rig r;
-    r.PushConstant(0.1);
+    r.decod.StartWork(RadioMode::Stanag4285);
+    EXPECT_EQ(r.decod.WorkType(), DecodeWorkType::Stanag4285);
+    r.PushRing3(0.1);
     r.decod.Step();
+    EXPECT_EQ(r.stanag.texts, 1);
+    EXPECT_EQ(r.stanag.points, 1);
     EXPECT_EQ(r.ring3.Count(), 1);
-    EXPECT_TRUE(r.mpt.calls.empty());
+}
+
+TEST(DecodeThread, IdleAndModesWithoutDecodeWorkPopNothing) {
+    for (const RadioMode mode : {RadioMode::NoMode, RadioMode::Am, RadioMode::Nfm, RadioMode::Ais, RadioMode::Adsb}) {
+        SCOPED_TRACE(GetModeName(mode));
+        Rig r;
+        r.decod.StartWork(RadioMode::Mpt1327);
+        r.decod.StartWork(mode);
+        EXPECT_EQ(r.decod.WorkType(), DecodeWorkType::Idle);
+        r.PushRing3(0.1);
+        r.decod.Step();
+        EXPECT_EQ(r.ring3.Count(), 1);
+        EXPECT_TRUE(r.mpt.calls.empty());
+    }
 }
 
 TEST(DecodeThread, AbsentDecoderConsumesItsBlocks) {
     CBlockRing ring2(kTetraBitsSlotBytes), ring3(kDemodSlotBytes);
     CThreadDecod decod(ring2, ring3);
-    decod.StartDmr();
+    decod.StartWork(RadioMode::Dmr);
     std::vector<double> b(32768, 0.25);
     ASSERT_TRUE(ring3.PushBlock(b.data(), b.size() * sizeof(double), 0));
     decod.Step();
@@ -174,7 +237,7 @@ TEST(DecodeThread, SetterWaitsAtMostOnePass) {
     DecoderSet d;
     d.mpt = &slow;
     decod.SetDecoders(d);
-    decod.StartMpt();
+    decod.StartWork(RadioMode::Mpt1327);
     std::vector<double> b(32768, 0.25);
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(ring3.PushBlock(b.data(), b.size() * sizeof(double), 0));
     decod.Create();

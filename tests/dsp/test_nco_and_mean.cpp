@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <vector>
 
@@ -36,16 +37,16 @@ TEST(Nco, MixesAtTheSinglePrecisionStepWithMagnitudeSettlingAtRootPointNineFive)
     EXPECT_EQ(nco.stepIm, static_cast<double>(static_cast<float>(nco.stepIm)));
     EXPECT_NE(nco.stepRe, std::cos(2 * std::numbers::pi * f / fs));
     const double stepAngle = std::atan2(nco.stepIm, nco.stepRe);
-    std::vector<double> block(2 * kNcoBlockSamples);
+    std::vector<double> i(kNcoBlockSamples), q(kNcoBlockSamples);
     double previous = 0.0;
     for (int b = 0; b < 3; ++b) {
         for (int k = 0; k < kNcoBlockSamples; ++k) {
-            block[2 * k] = 1.0;
-            block[2 * k + 1] = 0.0;
+            i[k] = 1.0;
+            q[k] = 0.0;
         }
-        nco.MixBlock(block.data());
+        nco.MixBlock(i.data(), q.data(), kNcoBlockSamples);
         for (int k = 0; k < kNcoBlockSamples; ++k) {
-            const double angle = std::atan2(block[2 * k + 1], block[2 * k]);
+            const double angle = std::atan2(q[k], i[k]);
             if (b > 0 || k > 0) {
                 const double advance = std::remainder(angle - previous, 2 * std::numbers::pi);
                 ASSERT_NEAR(advance, stepAngle, 1e-9) << b << " " << k;
@@ -55,9 +56,39 @@ TEST(Nco, MixesAtTheSinglePrecisionStepWithMagnitudeSettlingAtRootPointNineFive)
             previous = angle;
         }
     }
-    const double magnitude = std::hypot(block[2 * (kNcoBlockSamples - 1)], block[2 * kNcoBlockSamples - 1]);
+    const double magnitude = std::hypot(i.back(), q.back());
     EXPECT_NEAR(magnitude, std::sqrt(0.95), 1e-6);
     EXPECT_NEAR(std::hypot(nco.phasorRe, nco.phasorIm), std::sqrt(0.95), 1e-6);
+}
+
+// The oscillator's arithmetic, written out from its definition in complex numbers: per sample
+// w = phasor * step, g = 1.95f - |w|^2 (the single-precision constant widened), phasor = g w,
+// x = x * phasor. The mixer must give exactly these values, whatever block lengths it is called with.
+TEST(Nco, MixesExactlyByTheRecursionAcrossCallsOfAnyLength) {
+    CNco nco{};
+    nco.SetFrequency(-100000.0, 1024000.0);
+    const std::complex<double> step(nco.stepRe, nco.stepIm);
+    std::complex<double> phasor = 1.0;
+    std::vector<double> i(kNcoBlockSamples), q(kNcoBlockSamples);
+    for (const int count : {kNcoBlockSamples, 1000, 1, 0, 16000}) {
+        SCOPED_TRACE(count);
+        for (int k = 0; k < count; ++k) {
+            i[k] = std::cos(0.001 * k) * (1.0 + 0.1 * k);
+            q[k] = std::sin(0.003 * k) - 0.5;
+        }
+        const std::vector<double> inI = i, inQ = q;
+        nco.MixBlock(i.data(), q.data(), count);
+        for (int k = 0; k < count; ++k) {
+            const std::complex<double> w = phasor * step;
+            phasor = (static_cast<double>(1.95f) - std::norm(w)) * w;
+            const std::complex<double> x = std::complex<double>(inI[k], inQ[k]) * phasor;
+            ASSERT_EQ(i[k], x.real()) << k;
+            ASSERT_EQ(q[k], x.imag()) << k;
+        }
+        for (int k = count; k < kNcoBlockSamples; ++k) ASSERT_EQ(i[k], inI[k]) << "beyond the count: untouched";
+        EXPECT_EQ(nco.phasorRe, phasor.real());
+        EXPECT_EQ(nco.phasorIm, phasor.imag());
+    }
 }
 
 TEST(BlockMean, RemovesTheMeanOfEachGroupOfSixtyFour) {

@@ -90,7 +90,7 @@ TEST(TetraPipeline, GeneratedDownlinkFromAFileReachesSyncAndDecodesSyncAndSysinf
     chain.SetMode(RadioMode::Tetra);
     chain.StartAgents();
     ASSERT_EQ(chain.OpenSource(SourceType::File), 1) << view.lastMessage;
-    EXPECT_TRUE(chain.TetraHolder().HasDemodulator());
+    EXPECT_TRUE(chain.TetraHolder().IsSetUp());
     // The file plays in real time; two multiframes take about two seconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     bool enough = false;

@@ -1,9 +1,63 @@
 #include "tests/frontends/front_end_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 
+#include "signal/core/mode_table.h"
+#include "signal/frontends/acars_front_end.h"
+#include "signal/frontends/ais_front_end.h"
+#include "signal/frontends/am_front_end.h"
+#include "signal/frontends/fm_front_end.h"
+#include "signal/frontends/fsk_front_end.h"
+#include "signal/frontends/mpt_front_end.h"
+#include "signal/frontends/pocsag_front_end.h"
+
 namespace fe_test {
+
+std::unique_ptr<CFrontEnd> MakeFrontEnd(RadioMode mode) {
+    switch (GetModeInfo(mode).frontEnd) {
+        case FrontEndKind::Am: return std::make_unique<CAmFrontEnd>();
+        case FrontEndKind::Fm: return std::make_unique<CFmFrontEnd>();
+        case FrontEndKind::Mpt: return std::make_unique<CMptFrontEnd>();
+        case FrontEndKind::Fsk: return std::make_unique<CFskFrontEnd>();
+        case FrontEndKind::Acars: return std::make_unique<CAcarsFrontEnd>();
+        case FrontEndKind::Ais: return std::make_unique<CAisFrontEnd>();
+        case FrontEndKind::Pocsag: return std::make_unique<CPocsagFrontEnd>();
+        default: return nullptr;
+    }
+}
+
+ReadyFrontEnd::ReadyFrontEnd(RadioMode mode, const DemodSetup& s) : fe(MakeFrontEnd(mode)) {
+    Connect(*fe, rings);
+    Tune(*fe, s);
+    setup = fe->Setup(s.params);
+}
+
+Collected Feed(CFrontEnd& fe, Rings& rings, const gen::IqBuffer& x, int decoderDoubles, int audioFloats,
+               std::initializer_list<int> counts) {
+    Collected c;
+    for (int count : counts) {
+        if (count <= 0) {
+            ADD_FAILURE() << "Feed takes positive counts";
+            return c;
+        }
+    }
+    const int* next = counts.begin();
+    for (std::size_t start = 0; start < x.size();) {
+        const std::size_t n = static_cast<std::size_t>(*next);
+        next = next + 1 == counts.end() ? counts.begin() : next + 1;
+        const std::vector<double> block = gen::SplitBlock(x, start, n);
+        fe.Process(block.data(), block.data() + n, static_cast<int>(n));
+        start += n;
+        const std::size_t d = c.decoder.size(), a = c.audio.size();
+        rings.Drain(c, decoderDoubles, audioFloats);
+        c.decoderBlocksPerCall.push_back(decoderDoubles ? static_cast<int>((c.decoder.size() - d) / decoderDoubles) : 0);
+        c.audioSlotsPerCall.push_back(audioFloats ? static_cast<int>((c.audio.size() - a) / audioFloats) : 0);
+    }
+    return c;
+}
 
 DemodSetup ModeSetup(RadioMode mode, double offsetHz, double sampleRate) {
     ChannelSelection sel;

@@ -1,13 +1,16 @@
 #pragma once
 // Drives a front end with a generated signal the way the demodulation agent does (one block of
-// 16384 complex samples per call) and collects what it pushes to ring 3 and ring 4.
+// 16384 complex samples per call, as I values and Q values) and collects what it pushes to ring 3
+// and ring 4.
 
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 #include "signal/core/block_ring.h"
 #include "signal/core/demod_params.h"
+#include "signal/frontends/front_end.h"
 #include "tests/gen/baseband.h"
 
 namespace fe_test {
@@ -16,6 +19,9 @@ inline constexpr double kCentreMHz = 100.0;
 
 // The set-up of a mode for a channel offsetHz from the tuned centre, from the shared parameter code.
 DemodSetup ModeSetup(RadioMode mode, double offsetHz, double sampleRate);
+
+// A new front end of the kind the mode table names for the mode; null for a mode without one.
+std::unique_ptr<CFrontEnd> MakeFrontEnd(RadioMode mode);
 
 struct Collected {
     std::vector<double> decoder;       // every ring-3 block, concatenated (first blockSize doubles)
@@ -37,35 +43,25 @@ private:
     CBlockRing audio_;
 };
 
-template <typename FrontEnd>
-void Tune(FrontEnd& fe, const DemodSetup& setup) {
-    if constexpr (requires { fe.SetOscillatorFrequency(0.0, 0.0); })
-        fe.SetOscillatorFrequency(setup.offset.ncoFrequencyHz, setup.params.sampleRate);
-    else
-        fe.SetPhaseStep(setup.offset.mixerStepRad);
+inline void Tune(CFrontEnd& fe, const DemodSetup& setup) { fe.Tune(setup.offset, setup.params.sampleRate); }
+
+inline void Connect(CFrontEnd& fe, Rings& rings) {
+    fe.SetDecoderRing(rings.Decoder());
+    fe.SetAudioRing(rings.Audio());
 }
 
-template <typename FrontEnd>
-void Connect(FrontEnd& fe, Rings& rings) {
-    if constexpr (requires { fe.SetDecoderRing(rings.Decoder()); }) fe.SetDecoderRing(rings.Decoder());
-    if constexpr (requires { fe.SetAudioRing(rings.Audio()); }) fe.SetAudioRing(rings.Audio());
-}
+// A front end of the mode's kind on rings of its own, tuned and set up as the agent does it.
+struct ReadyFrontEnd {
+    ReadyFrontEnd(RadioMode mode, const DemodSetup& setup);
+    std::unique_ptr<CFrontEnd> fe;
+    Rings rings;
+    int setup = 0;  // the set-up's result
+};
 
-// Feeds x in blocks of 16384 (the last one zero-padded), draining the rings after every call.
-template <typename FrontEnd>
-Collected Feed(FrontEnd& fe, Rings& rings, const gen::IqBuffer& x, int decoderDoubles, int audioFloats,
-               int count = 16384) {
-    Collected c;
-    for (std::size_t start = 0; start < x.size(); start += 16384) {
-        const std::vector<double> block = gen::SplitBlock(x, start);
-        fe.Process(block.data(), count);
-        const std::size_t d = c.decoder.size(), a = c.audio.size();
-        rings.Drain(c, decoderDoubles, audioFloats);
-        c.decoderBlocksPerCall.push_back(decoderDoubles ? static_cast<int>((c.decoder.size() - d) / decoderDoubles) : 0);
-        c.audioSlotsPerCall.push_back(audioFloats ? static_cast<int>((c.audio.size() - a) / audioFloats) : 0);
-    }
-    return c;
-}
+// Feeds x in calls of the given counts, taken in turn (the last call zero-padded to its count),
+// draining the rings after every call.
+Collected Feed(CFrontEnd& fe, Rings& rings, const gen::IqBuffer& x, int decoderDoubles, int audioFloats,
+               std::initializer_list<int> counts = {16384});
 
 // Best-fitting sinusoid near guessHz: its frequency, and the ratio (dB) of its power to the power
 // of everything else (the mean removed first).

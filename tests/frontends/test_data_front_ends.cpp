@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <complex>
-#include <string>
 #include <numbers>
 #include <vector>
 
+#include "signal/core/mode_table.h"
 #include "signal/dsp/filter_taps.h"
 #include "signal/frontends/acars_front_end.h"
 #include "signal/frontends/ais_front_end.h"
@@ -22,16 +22,13 @@ namespace {
 constexpr double kFs = gen::kTestSampleRate;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-template <typename FrontEnd>
+// The mode's front end fed with x; ring-3 blocks of the mode's decoder length are collected.
 Collected RunMode(RadioMode mode, double offsetHz, double fs, const gen::IqBuffer& x, int audioFloats) {
     const DemodSetup s = ModeSetup(mode, offsetHz, fs);
     EXPECT_TRUE(s.valid);
-    FrontEnd fe;
-    Rings rings;
-    Connect(fe, rings);
-    Tune(fe, s);
-    EXPECT_EQ(fe.Setup(s.params), 1);
-    return Feed(fe, rings, x, FrontEnd::kBlockSize, audioFloats);
+    ReadyFrontEnd r(mode, s);
+    EXPECT_EQ(r.setup, 1);
+    return Feed(*r.fe, r.rings, x, GetModeInfo(mode).decoderValues, audioFloats);
 }
 
 double TapResponse(const double* taps, double hz, double rate) {
@@ -63,25 +60,21 @@ Stats Summary(const std::vector<double>& v, std::size_t skip) {
 TEST(DataFrontEnds, CarrierOffTheChannelGivesTheScaledPhaseStep) {
     struct Case {
         const char* name;
+        RadioMode mode;
         double offsetHz, deltaHz, want;
+        int audioFloats;
     };
     const std::vector<Case> cases = {
-        {"AIS: 2 d at the input rate", -75000.0, 2000.0, 2.0 * kTwoPi * 2000.0 / kFs},
-        {"FSK: 2 d at the input rate", 60000.0, -1944.0, 2.0 * kTwoPi * -1944.0 / kFs},
-        {"POCSAG: -d at 48 kHz", 150000.0, 3000.0, -kTwoPi * 3000.0 / 48000.0},
-        {"MPT: d at 12 kHz", -20000.0, 1500.0, kTwoPi * 1500.0 / 12000.0},
+        {"AIS: 2 d at the input rate", RadioMode::Ais, -75000.0, 2000.0, 2.0 * kTwoPi * 2000.0 / kFs, CAisFrontEnd::kBlockSize},
+        {"FSK: 2 d at the input rate", RadioMode::Dmr, 60000.0, -1944.0, 2.0 * kTwoPi * -1944.0 / kFs, 0},
+        {"POCSAG: -d at 48 kHz", RadioMode::Pocsag, 150000.0, 3000.0, -kTwoPi * 3000.0 / 48000.0, CPocsagFrontEnd::kBlockSize},
+        {"MPT: d at 12 kHz", RadioMode::Mpt1327, -20000.0, 1500.0, kTwoPi * 1500.0 / 12000.0, CMptFrontEnd::kBlockSize},
     };
     const std::size_t n = 16384 * 64;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const gen::IqBuffer x = gen::Carrier(kFs, n, c.offsetHz + c.deltaHz, 0.3);
-        Collected out;
-        switch (c.name[0]) {
-            case 'A': out = RunMode<CAisFrontEnd>(RadioMode::Ais, c.offsetHz, kFs, x, CAisFrontEnd::kBlockSize); break;
-            case 'F': out = RunMode<CFskFrontEnd>(RadioMode::Dmr, c.offsetHz, kFs, x, 0); break;
-            case 'P': out = RunMode<CPocsagFrontEnd>(RadioMode::Pocsag, c.offsetHz, kFs, x, CPocsagFrontEnd::kBlockSize); break;
-            default: out = RunMode<CMptFrontEnd>(RadioMode::Mpt1327, c.offsetHz, kFs, x, CMptFrontEnd::kBlockSize); break;
-        }
+        const Collected out = RunMode(c.mode, c.offsetHz, kFs, x, c.audioFloats);
         ASSERT_GT(out.decoder.size(), 4096u);
         const Stats st = Summary(out.decoder, out.decoder.size() / 2);
         EXPECT_NEAR(st.mean, c.want, 1e-3 * std::fabs(c.want));
@@ -95,8 +88,8 @@ TEST(DataFrontEnds, PocsagIsMinusHalfOfFskAtFortyEightKilohertzAndScalesWithTheR
     for (const double fs : {48000.0, kFs}) {
         SCOPED_TRACE(fs);
         const gen::IqBuffer x = gen::Carrier(fs, 16384 * (fs < 100000.0 ? 12 : 30), 2500.0, 0.5);
-        const Collected fsk = RunMode<CFskFrontEnd>(RadioMode::Dmr, 0.0, fs, x, 0);
-        const Collected pocsag = RunMode<CPocsagFrontEnd>(RadioMode::Pocsag, 0.0, fs, x, CPocsagFrontEnd::kBlockSize);
+        const Collected fsk = RunMode(RadioMode::Dmr, 0.0, fs, x, 0);
+        const Collected pocsag = RunMode(RadioMode::Pocsag, 0.0, fs, x, CPocsagFrontEnd::kBlockSize);
         ASSERT_FALSE(fsk.decoder.empty());
         ASSERT_FALSE(pocsag.decoder.empty());
         const double f = Summary(fsk.decoder, fsk.decoder.size() / 2).mean;
@@ -118,7 +111,7 @@ TEST(DataFrontEnds, AisFollowsGmskFrequency) {
     const gen::IqBuffer x = gen::Gmsk(bits, clock, 0.4, kFs, -kChannelOffset, 0.5, 0.05);
     const std::vector<int> levels = [&] { std::vector<int> l; for (int b : bits) l.push_back(b ? 1 : -1); return l; }();
     const std::vector<double> f = gen::GaussianFrequency(levels, clock, 2400.0, 0.4, kFs, x.size());
-    const Collected out = RunMode<CAisFrontEnd>(RadioMode::Ais, -kChannelOffset, kFs, x, CAisFrontEnd::kBlockSize);
+    const Collected out = RunMode(RadioMode::Ais, -kChannelOffset, kFs, x, CAisFrontEnd::kBlockSize);
     const LevelFit fit = FitLevel(out.decoder, 48000.0, f, kFs, 0.01, 2000);
     EXPECT_GT(fit.correlation, 0.98);
     EXPECT_NEAR(fit.slope, 2.0 * kTwoPi / kFs, 0.05 * 2.0 * kTwoPi / kFs);
@@ -130,7 +123,7 @@ TEST(DataFrontEnds, FskFollowsFourLevelRrcFrequency) {
     const std::vector<int> symbols = gen::RandomQuaternary(3000, 2);
     const gen::IqBuffer x = gen::Fsk4(symbols, clock, 648.0, 0.2, kFs, kChannelOffset, 0.5, 0.05);
     const std::vector<double> f = gen::RrcFrequency(symbols, clock, 648.0, 0.2, kFs, x.size());
-    const Collected out = RunMode<CFskFrontEnd>(RadioMode::Dmr, kChannelOffset, kFs, x, 0);
+    const Collected out = RunMode(RadioMode::Dmr, kChannelOffset, kFs, x, 0);
     const LevelFit fit = FitLevel(out.decoder, 48000.0, f, kFs, 0.01, 2000);
     EXPECT_GT(fit.correlation, 0.98);
     EXPECT_NEAR(fit.slope, 2.0 * kTwoPi / kFs, 0.05 * 2.0 * kTwoPi / kFs);
@@ -144,7 +137,7 @@ TEST(DataFrontEnds, PocsagFollowsNrzFrequencyInverted) {
     std::vector<int> levels;
     for (int b : bits) levels.push_back(b ? 1 : -1);
     const std::vector<double> f = gen::NrzFrequency(levels, clock, 4500.0, kFs, x.size());
-    const Collected out = RunMode<CPocsagFrontEnd>(RadioMode::Pocsag, kChannelOffset, kFs, x, CPocsagFrontEnd::kBlockSize);
+    const Collected out = RunMode(RadioMode::Pocsag, kChannelOffset, kFs, x, CPocsagFrontEnd::kBlockSize);
     const LevelFit fit = FitLevel(out.decoder, 48000.0, f, kFs, 0.01, 2000);
     EXPECT_GT(-fit.correlation, 0.95);
     EXPECT_NEAR(fit.slope, -kTwoPi / 48000.0, 0.1 * kTwoPi / 48000.0);
@@ -157,7 +150,7 @@ TEST(DataFrontEnds, MptFollowsFfskAudio) {
     const gen::IqBuffer x = gen::FfskFm(bits, clock, 1200.0, 1800.0, 1500.0, kFs, -kChannelOffset, 0.5, 0.05);
     std::vector<double> f = gen::ToneKeyedAudio(bits, clock, 1200.0, 1800.0, kFs, x.size());
     for (auto& v : f) v *= 1500.0;
-    const Collected out = RunMode<CMptFrontEnd>(RadioMode::Mpt1327, -kChannelOffset, kFs, x, CMptFrontEnd::kBlockSize);
+    const Collected out = RunMode(RadioMode::Mpt1327, -kChannelOffset, kFs, x, CMptFrontEnd::kBlockSize);
     const LevelFit fit = FitLevel(out.decoder, 12000.0, f, kFs, 0.01, 1000);
     EXPECT_GT(fit.correlation, 0.98);
     // The 257-tap low-pass at the input rate is not flat across the FM signal's band, which
@@ -171,7 +164,7 @@ TEST(DataFrontEnds, AcarsFollowsTheAmAudio) {
     const std::vector<int> bits = gen::RandomBits(2400 * 3, 5);
     const gen::IqBuffer x = gen::MskAm(bits, clock, 1200.0, 2400.0, 0.5, kFs, kChannelOffset, 0.5, 0.1);
     const std::vector<double> audio = gen::ToneKeyedAudio(bits, clock, 1200.0, 2400.0, kFs, x.size());
-    const Collected out = RunMode<CAcarsFrontEnd>(RadioMode::Acars, kChannelOffset, kFs, x, CAcarsFrontEnd::kAudioSlot);
+    const Collected out = RunMode(RadioMode::Acars, kChannelOffset, kFs, x, CAcarsFrontEnd::kAudioSlot);
     ASSERT_GE(out.decoder.size(), 32768u);
     const LevelFit fit = FitLevel(out.decoder, 16000.0, audio, kFs, 0.01, 1000);
     EXPECT_GT(fit.correlation, 0.9);
@@ -201,24 +194,20 @@ TEST(DataFrontEnds, AcarsFollowsTheAmAudio) {
 TEST(DataFrontEnds, PushRingThreeBlocksAtTheirCadence) {
     // At 1.024 MS/s a call makes 256 ACARS, 768 AIS/FSK/POCSAG and 192 MPT samples.
     struct Case {
-        const char* name;
-        int calls, perCall, blockSize;
+        RadioMode mode;
+        int calls, perCall, blockSize, audioFloats;
     };
     const std::vector<Case> cases = {
-        {"ACARS", 300, 256, CAcarsFrontEnd::kBlockSize}, {"AIS", 64, 768, CAisFrontEnd::kBlockSize},
-        {"FSK", 100, 768, CFskFrontEnd::kBlockSize},     {"POCSAG", 64, 768, CPocsagFrontEnd::kBlockSize},
-        {"MPT", 100, 192, CMptFrontEnd::kBlockSize},
+        {RadioMode::Acars, 300, 256, CAcarsFrontEnd::kBlockSize, CAcarsFrontEnd::kAudioSlot},
+        {RadioMode::Ais, 64, 768, CAisFrontEnd::kBlockSize, CAisFrontEnd::kBlockSize},
+        {RadioMode::Dmr, 100, 768, CFskFrontEnd::kBlockSize, 0},
+        {RadioMode::Pocsag, 64, 768, CPocsagFrontEnd::kBlockSize, CPocsagFrontEnd::kBlockSize},
+        {RadioMode::Mpt1327, 100, 192, CMptFrontEnd::kBlockSize, CMptFrontEnd::kBlockSize},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(GetModeName(c.mode));
         const gen::IqBuffer x = gen::Carrier(kFs, 16384 * static_cast<std::size_t>(c.calls), 1000.0, 0.3);
-        Collected out;
-        const std::string name = c.name;
-        if (name == "ACARS") out = RunMode<CAcarsFrontEnd>(RadioMode::Acars, 0.0, kFs, x, CAcarsFrontEnd::kAudioSlot);
-        if (name == "AIS") out = RunMode<CAisFrontEnd>(RadioMode::Ais, 0.0, kFs, x, CAisFrontEnd::kBlockSize);
-        if (name == "FSK") out = RunMode<CFskFrontEnd>(RadioMode::Dmr, 0.0, kFs, x, 0);
-        if (name == "POCSAG") out = RunMode<CPocsagFrontEnd>(RadioMode::Pocsag, 0.0, kFs, x, CPocsagFrontEnd::kBlockSize);
-        if (name == "MPT") out = RunMode<CMptFrontEnd>(RadioMode::Mpt1327, 0.0, kFs, x, CMptFrontEnd::kBlockSize);
+        const Collected out = RunMode(c.mode, 0.0, kFs, x, c.audioFloats);
         int total = 0;
         for (int b : out.decoderBlocksPerCall) {
             EXPECT_LE(b, 1);
@@ -227,7 +216,7 @@ TEST(DataFrontEnds, PushRingThreeBlocksAtTheirCadence) {
         const int ideal = c.calls * c.perCall / c.blockSize;
         EXPECT_GE(total, ideal - 1);
         EXPECT_LE(total, ideal);
-        if (name == "ACARS") {
+        if (c.mode == RadioMode::Acars) {
             // The first block completes after about 128 calls and goes out as 32 audio slots.
             int first = -1;
             for (std::size_t k = 0; k < out.decoderBlocksPerCall.size() && first < 0; ++k)
@@ -244,7 +233,7 @@ TEST(DataFrontEnds, EmitEveryWholeBlockWhenOneCallMakesSeveral) {
     // (channel filter returning 32256 on some calls) several blocks can complete in one call.
     const double fs = 96000.0;
     const gen::IqBuffer x = gen::Carrier(fs, 16384 * 40, 1000.0, 0.3);
-    const Collected out = RunMode<CAisFrontEnd>(RadioMode::Ais, 0.0, fs, x, CAisFrontEnd::kBlockSize);
+    const Collected out = RunMode(RadioMode::Ais, 0.0, fs, x, CAisFrontEnd::kBlockSize);
     int most = 0, total = 0;
     for (int b : out.decoderBlocksPerCall) {
         most = std::max(most, b);
@@ -266,12 +255,12 @@ TEST(DataFrontEnds, KeepProcessingWhenRingThreeIsFull) {
     ASSERT_EQ(fe.Setup(s.params), 1);
     const gen::IqBuffer x = gen::Carrier(fs, 16384, 1000.0, 0.3);
     const std::vector<double> block = gen::SplitBlock(x, 0);
-    for (int call = 0; call < 110; ++call) fe.Process(block.data(), 16384);
+    for (int call = 0; call < 110; ++call) fe.Process(block.data(), block.data() + 16384, 16384);
     EXPECT_EQ(rings.Decoder()->Count(), CBlockRing::kSlots - 1);
     EXPECT_EQ(rings.Audio()->Count(), CBlockRing::kSlots - 1);
     Collected c;
     rings.Drain(c, CPocsagFrontEnd::kBlockSize, CPocsagFrontEnd::kBlockSize);
-    fe.Process(block.data(), 16384);
-    fe.Process(block.data(), 16384);
+    fe.Process(block.data(), block.data() + 16384, 16384);
+    fe.Process(block.data(), block.data() + 16384, 16384);
     EXPECT_GE(rings.Decoder()->Count(), 1);
 }

@@ -1,5 +1,4 @@
-// The shared pieces of the front ends: mixer phase wrapping, discriminator, resampler capacity and
-// block accumulation.
+// The shared pieces of the front ends: discriminator, resampler capacity and block accumulation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,37 +10,6 @@
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}
-
-TEST(PhaseAccumulatorMixer, WrapsInBothDirectionsAndStaysOnTheExactPhase) {
-    for (const double step : {-kTwoPi * 100000.0 / 1024000.0, kTwoPi * 123457.0 / 1024000.0, -3.1, 3.1}) {
-        SCOPED_TRACE(step);
-        double phase = 0.0;
-        std::vector<double> i(16384), q(16384);
-        for (int call = 0; call < 64; ++call) {
-            for (int k = 0; k < 16384; ++k) {
-                i[k] = 1.0;
-                q[k] = 0.0;
-            }
-            MixPhaseAccumulator(i.data(), q.data(), 16384, step, phase);
-            ASSERT_GE(phase, 0.0);
-            ASSERT_LT(phase, kTwoPi);
-        }
-        // After 64 * 16384 samples the rotation equals the exactly reduced phase n * step.
-        const long double n = 64.0L * 16384.0L;
-        double exact = static_cast<double>(std::fmod(n * static_cast<long double>(step), static_cast<long double>(kTwoPi)));
-        if (exact < 0) exact += kTwoPi;
-        EXPECT_NEAR(std::remainder(phase - exact, kTwoPi), 0.0, 1e-8);
-        EXPECT_NEAR(i.back(), std::cos(exact), 1e-8);
-        EXPECT_NEAR(q.back(), std::sin(exact), 1e-8);
-    }
-}
-
-TEST(PhaseAccumulatorMixer, StepIsReducedBelowOneTurn) {
-    EXPECT_NEAR(NormaliseMixerStep(kTwoPi + 0.5), 0.5, 1e-12);
-    EXPECT_NEAR(NormaliseMixerStep(-3 * kTwoPi - 0.5), -0.5, 1e-12);
-    EXPECT_EQ(NormaliseMixerStep(std::nan("")), 0.0);
-    EXPECT_EQ(NormaliseMixerStep(0.25), 0.25);
 }
 
 TEST(Discriminator, GivesThePhaseStepAndCarriesItsHistory) {
@@ -112,10 +80,10 @@ TEST(BlockAccumulation, EmitsEveryWholeBlockInOrderAndKeepsTheRest) {
 
 TEST(Resampler, CreationFailsForUnusableRatesAndProducesTheRateRatio) {
     CResampler r;
-    EXPECT_FALSE(r.Create(0.0, 48000.0));
-    EXPECT_FALSE(r.Create(1024000.0, -1.0));
-    EXPECT_FALSE(r.IsCreated());
-    ASSERT_TRUE(r.Create(1024000.0, 48000.0));
+    EXPECT_EQ(r.Setup(0.0, 48000.0), 0);
+    EXPECT_EQ(r.Setup(1024000.0, -1.0), 0);
+    EXPECT_FALSE(r.IsSetUp());
+    ASSERT_EQ(r.Setup(1024000.0, 48000.0), 1);
     std::vector<float> in(16384, 0.25f), out(2000);
     long long total = 0;
     for (int call = 0; call < 200; ++call)
@@ -123,6 +91,9 @@ TEST(Resampler, CreationFailsForUnusableRatesAndProducesTheRateRatio) {
     // 200 calls of 16384 at 1.024 MS/s make 153,600 samples at 48 kHz, less the resampler's delay.
     EXPECT_LE(total, 153600);
     EXPECT_GE(total, 153600 - 2000);
+    r.Release();
+    EXPECT_FALSE(r.IsSetUp());
+    EXPECT_EQ(r.Process(in.data(), 16384, out.data(), 2000), 0) << "released: nothing comes out";
 }
 
 TEST(Discriminator, PhaseAngleMatchesAtan2EverywhereIncludingTheAxes) {

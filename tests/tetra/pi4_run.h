@@ -26,18 +26,18 @@ inline DemodParams TetraParams(double sampleRate, double channelOffsetHz) {
 
 struct Pi4Rig {
     explicit Pi4Rig(double sampleRate, double channelOffsetHz = 0.0) : ring(kTetraBitsSlotBytes) {
-        ready = demod.Init(0, TetraParams(sampleRate, channelOffsetHz), 1);
+        ready = demod.Setup(TetraParams(sampleRate, channelOffsetHz));
         demod.SetBitRing(&ring);
     }
-    // One ring-1 block: 16,384 samples as interleaved I, Q (zeros past the end of x).
+    // One ring-1 block: 16,384 samples as I values and Q values (zeros past the end of x).
     void Block(const std::vector<std::complex<double>>& x, double correctionHz = 0.0) {
-        std::vector<double> values(NS_HF_DSP::kPi4InputValues, 0.0);
-        for (std::size_t i = 0; i < x.size() && 2 * i + 1 < values.size(); ++i) {
-            values[2 * i] = x[i].real();
-            values[2 * i + 1] = x[i].imag();
+        std::vector<double> i(NS_HF_DSP::kPi4InputSamples, 0.0), q(NS_HF_DSP::kPi4InputSamples, 0.0);
+        for (std::size_t k = 0; k < x.size() && k < i.size(); ++k) {
+            i[k] = x[k].real();
+            q[k] = x[k].imag();
         }
-        demod.PutSamples(values.data(), static_cast<int>(values.size()));
-        demod.SetParameters(1, 0, 18000.0, 0, 0, correctionHz, 0, 0.0, 0);
+        demod.PutSamples(i.data(), q.data(), NS_HF_DSP::kPi4InputSamples);
+        demod.SetParameters(1, 18000.0, correctionHz);
         demod.Process();
         Drain();
     }
@@ -48,7 +48,7 @@ struct Pi4Rig {
     // The whole modulated signal, block by block.
     void Run(gen::TetraModulator& mod, const std::function<void(std::size_t)>& beforeBlock = {}) {
         for (std::size_t block = 0;; ++block) {
-            auto x = mod.Next(NS_HF_DSP::kPi4InputValues / 2);
+            auto x = mod.Next(NS_HF_DSP::kPi4InputSamples);
             if (x.empty()) break;
             if (beforeBlock) beforeBlock(block);
             Block(x);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "signal/tetra/pi4_demodulator.h"
@@ -202,27 +204,79 @@ TEST(TetraPi4Demodulator, ConstantCarrierAtTheChannelGivesNoDibits) {
     EXPECT_TRUE(rig.bits.empty());
 }
 
-TEST(TetraPi4Demodulator, InitRefusesRatesBelowSixSamplesPerSymbol) {
+TEST(TetraPi4Demodulator, SetupRefusesRatesBelowSixSamplesPerSymbol) {
     CPi4Demodulator d;
-    EXPECT_EQ(d.Init(0, TetraParams(100000.0, 0.0), 1), 0);
-    EXPECT_EQ(d.IsReady(), 0);
-    std::vector<double> v(32768, 0.25);
-    d.PutSamples(v.data(), 32768);
+    EXPECT_EQ(d.Setup(TetraParams(100000.0, 0.0)), 0);
+    EXPECT_FALSE(d.IsSetUp());
+    std::vector<double> v(16384, 0.25);
+    d.PutSamples(v.data(), v.data(), 16384);
     EXPECT_EQ(d.Process(), 1);
-    EXPECT_EQ(d.Init(0, TetraParams(108000.0, 0.0), 1), 1);
+    EXPECT_EQ(d.Setup(TetraParams(108000.0, 0.0)), 1);
+    EXPECT_TRUE(d.IsSetUp());
     EXPECT_EQ(d.DecimationFactor(), 1);
+    d.Release();
+    EXPECT_FALSE(d.IsSetUp());
+    d.Release();
 }
 
 TEST(TetraPi4Demodulator, HostileInputValuesAreHarmless) {
     Pi4Rig rig(kFs, 100000.0);
-    std::vector<double> v(32768);
-    for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 3 == 0 ? 1e300 : i % 3 == 1 ? -INFINITY : NAN;
-    for (int b = 0; b < 4; ++b) {
-        rig.demod.PutSamples(v.data(), b == 3 ? 32767 : 32768);  // and an odd count
+    std::vector<double> v(16384), w(16384);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        v[i] = i % 3 == 0 ? 1e300 : i % 3 == 1 ? -INFINITY : NAN;
+        w[i] = i % 2 == 0 ? NAN : INFINITY;
+    }
+    for (int b = 0; b < 6; ++b) {
+        // Short, overlong and negative counts, and no samples at all.
+        const int counts[] = {16384, 16383, 1 << 20, -3, 16384, 1};
+        rig.demod.PutSamples(v.data(), w.data(), counts[b]);
+        rig.demod.Process();
+        rig.demod.PutSamples(nullptr, w.data(), 16384);
         rig.demod.Process();
     }
     EXPECT_TRUE(std::isfinite(rig.demod.CarrierPhase()));
     EXPECT_TRUE(std::isfinite(rig.demod.Power()));
+}
+
+// The demodulator collects whatever counts it is given into its 32,512-sample blocks: input cut
+// into short calls decodes as whole blocks do (only the samples that the first block's restart
+// drops differ, so the streams are compared with the sent bits, not with each other).
+TEST(TetraPi4Demodulator, ShortCallsDecodeAsWholeBlocksDo) {
+    const gen::TetraBits tx = gen::TetraPatternBits(40000, 12);
+    gen::TetraModulatorConfig cfg;
+    cfg.channelOffsetHz = 100000.0;
+    cfg.noiseRms = gen::TetraNoiseRmsForEbN0(cfg.amplitude, 20.0, kFs, 18000.0);
+    auto run = [&](std::initializer_list<int> counts) {
+        gen::TetraModulator mod(tx, cfg);
+        Pi4Rig rig(kFs, 100000.0);
+        const int* next = counts.begin();
+        for (;;) {
+            const int n = *next;
+            next = next + 1 == counts.end() ? counts.begin() : next + 1;
+            const auto x = mod.Next(static_cast<std::size_t>(n));
+            if (x.empty()) break;
+            std::vector<double> i(x.size()), q(x.size());
+            for (std::size_t k = 0; k < x.size(); ++k) {
+                i[k] = x[k].real();
+                q[k] = x[k].imag();
+            }
+            rig.demod.PutSamples(i.data(), q.data(), static_cast<int>(x.size()));
+            rig.demod.SetParameters(1, 18000.0, 0.0);
+            rig.demod.Process();
+            rig.Drain();
+        }
+        return rig.bits;
+    };
+    const std::vector<std::uint8_t> whole = run({16384});
+    const std::vector<std::uint8_t> cut = run({5000, 16384, 700, 12000});
+    ASSERT_GE(whole.size(), 32768u);
+    EXPECT_GE(cut.size(), whole.size() - 4096);
+    for (const auto* rx : {&whole, &cut}) {
+        const BitComparison c = CompareBits(tx, *rx, 4096, false);
+        ASSERT_TRUE(c.aligned);
+        EXPECT_GT(c.compared, 28000u);
+        EXPECT_EQ(c.errors, 0u);
+    }
 }
 
 TEST(TetraPi4Demodulator, OctantChangesMapToDibits) {
@@ -260,13 +314,13 @@ namespace {
 TEST(TetraDemodHolder, CreatesFeedsAndReleasesTheDemodulator) {
     CBlockRing ring(kTetraBitsSlotBytes);
     CTetraDemodHolder holder;
-    EXPECT_EQ(holder.Create(tetra_test::TetraParams(100000.0, 0.0), ring), 0) << "below six samples per symbol";
-    EXPECT_FALSE(holder.HasDemodulator());
-    std::vector<double> values(NS_HF_DSP::kPi4InputValues, 0.0);
-    holder.Process(values.data(), static_cast<int>(values.size()));  // nothing to feed: harmless
+    EXPECT_EQ(holder.Setup(tetra_test::TetraParams(100000.0, 0.0), ring), 0) << "below six samples per symbol";
+    EXPECT_FALSE(holder.IsSetUp());
+    std::vector<double> i(NS_HF_DSP::kPi4InputSamples, 0.0), q(NS_HF_DSP::kPi4InputSamples, 0.0);
+    holder.Process(i.data(), q.data(), NS_HF_DSP::kPi4InputSamples);  // nothing to feed: harmless
 
-    ASSERT_EQ(holder.Create(tetra_test::TetraParams(kFs, 100000.0), ring), 1);
-    ASSERT_TRUE(holder.HasDemodulator());
+    ASSERT_EQ(holder.Setup(tetra_test::TetraParams(kFs, 100000.0), ring), 1);
+    ASSERT_TRUE(holder.IsSetUp());
     EXPECT_EQ(holder.Demodulator()->DecimationFactor(), 9);
     const gen::TetraBits tx = gen::TetraPatternBits(30000, 2);
     gen::TetraModulatorConfig cfg;
@@ -275,14 +329,15 @@ TEST(TetraDemodHolder, CreatesFeedsAndReleasesTheDemodulator) {
     std::vector<std::uint8_t> rx;
     std::vector<std::uint8_t> slot(NS_HF_DSP::kPi4BitsPerSlot);
     for (;;) {
-        const auto x = mod.Next(NS_HF_DSP::kPi4InputValues / 2);
+        const auto x = mod.Next(NS_HF_DSP::kPi4InputSamples);
         if (x.empty()) break;
-        std::fill(values.begin(), values.end(), 0.0);
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            values[2 * i] = x[i].real();
-            values[2 * i + 1] = x[i].imag();
+        std::fill(i.begin(), i.end(), 0.0);
+        std::fill(q.begin(), q.end(), 0.0);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            i[k] = x[k].real();
+            q[k] = x[k].imag();
         }
-        holder.Process(values.data(), static_cast<int>(values.size()));
+        holder.Process(i.data(), q.data(), NS_HF_DSP::kPi4InputSamples);
         while (ring.PopBlock(slot.data(), slot.size(), 0)) rx.insert(rx.end(), slot.begin(), slot.end());
     }
     const auto c = tetra_test::CompareBits(tx, rx, 4096, false);
@@ -290,8 +345,8 @@ TEST(TetraDemodHolder, CreatesFeedsAndReleasesTheDemodulator) {
     EXPECT_EQ(c.errors, 0u);
 
     holder.Release();
-    EXPECT_FALSE(holder.HasDemodulator());
-    holder.Process(values.data(), static_cast<int>(values.size()));
+    EXPECT_FALSE(holder.IsSetUp());
+    holder.Process(i.data(), q.data(), NS_HF_DSP::kPi4InputSamples);
     EXPECT_EQ(ring.Count(), 0);
 }
 
