@@ -99,9 +99,7 @@ namespace wnd {
 inline constexpr int kWaterfall = 59649;
 inline constexpr int kSpectrum = 59650;  // the time graph carries the same number
 inline constexpr int kScatter = 59651;
-inline constexpr int kDmrList = 59652;
-inline constexpr int kTetraList = 59653;
-inline constexpr int kOtherList = 59654;  // MPT-1327, ACARS, POCSAG and ADS-B lists
+// The result lists carry their own numbers (ui/mode_list_layout.h).
 }  // namespace wnd
 
 // ---- icons ----

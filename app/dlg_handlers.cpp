@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -41,12 +40,9 @@ QString Number(long long v) { return QString::number(v); }
 
 }  // namespace
 
-void CMarvindDlg::ModeCommand(RadioMode mode, bool showList) {
+void CMarvindDlg::ModeCommand(RadioMode mode) {
     ResetModeView();
     CheckModeMenuItem(mode);
-    if (showList) {
-        if (QTableWidget* list = ListOfMode(mode)) list->show();
-    }
     SetMode(mode, 0.0);
     if (mode == RadioMode::Adsb) SetFrequency(kAdsbFrequencyMHz);
 }
@@ -219,9 +215,10 @@ void CMarvindDlg::OnChooseFile() {
 void CMarvindDlg::OnRewindFile() { chain_->Stream().RewindFile(); }
 
 void CMarvindDlg::OnClearList() {
-    // (The ADS-B decoder's aircraft count is restarted here once the decoder is wired in.)
-    if (Mode() == RadioMode::Adsb) List(ModeList::Adsb)->setRowCount(0);
-    if (Mode() == RadioMode::Pocsag) List(ModeList::Pocsag)->setRowCount(0);
+    // The list starts again from row 0; for ADS-B the decoder's aircraft count starts again as well,
+    // so every aircraft heard after this gets a new row.
+    if (CModeListCtrl* list = ListOfMode(Mode())) list->DeleteAllItems();
+    if (Mode() == RadioMode::Adsb) results_.adsb.Restart();
 }
 
 void CMarvindDlg::OnSoundSettings() {

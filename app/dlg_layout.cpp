@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "app/dialog_ids.h"
 #include "app/dialog_widgets.h"
@@ -21,7 +20,7 @@ constexpr int kTimeGraphHeight = 50;
 
 }  // namespace
 
-QTableWidget* CMarvindDlg::ListOfMode(RadioMode mode) const {
+CModeListCtrl* CMarvindDlg::ListOfMode(RadioMode mode) const {
     const ResultList list = GetModeInfo(mode).list;
     return list == ResultList::None ? nullptr : List(list);
 }
@@ -42,10 +41,10 @@ void CMarvindDlg::LayoutPanes(int extra) {
     auto place = [](QWidget& w, const PaneRect& p) { w.setGeometry(p.x, p.y, p.width, p.height); };
     place(*spectrum_, layout.spectrum);
     place(*waterfall_, layout.waterfall);
-    // Every mode with a list shows it in the list area (the DMR family shares the DMR list).
-    for (QTableWidget* list : lists_)
+    // The current mode's results fill the list area; the other lists are hidden.
+    for (CModeListCtrl* list : lists_)
         if (list != ListOfMode(Mode())) list->hide();
-    if (QTableWidget* list = ListOfMode(Mode())) {
+    if (CModeListCtrl* list = ListOfMode(Mode())) {
         place(*list, layout.list);
         list->show();
     }
@@ -128,7 +127,7 @@ void CMarvindDlg::HideSourcePanel() {
 
 void CMarvindDlg::ResetModeView() {
     ShowControls({1069, 1019, idc::kStanagText}, false);
-    for (QTableWidget* list : lists_) list->hide();
+    for (CModeListCtrl* list : lists_) list->hide();
     for (int id : {cmd::kAm, cmd::kNfm, cmd::kWfm, cmd::kDmr, cmd::kTetra, cmd::kMpt1327, cmd::kAcars, cmd::kAis,
                    cmd::kPocsag, cmd::kAdsb, cmd::kNxdn48, cmd::kNxdn96, cmd::kDpmr, cmd::kStanag4285})
         CheckAction(id, false);

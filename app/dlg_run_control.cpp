@@ -155,7 +155,8 @@ void CMarvindDlg::SetMode(RadioMode mode, double f) {
     spectrum_->SetPointFlags(flags.data(), count);
     spectrum_->RequestRepaint();
     ApplyMode(Mode());
-    listShown_ = mode == RadioMode::Pocsag || mode == RadioMode::Adsb;
+    // A mode with results shows its list at once; the List check box still hides it.
+    listShown_ = GetModeInfo(mode).list != ResultList::None;
     ControlAs<QCheckBox>(idc::kListCheck)->setChecked(listShown_);
     if (sidePanelShown_) ShowControls({idc::kListCheck, idc::kClearList}, listShown_);
     LayoutPanes(0);

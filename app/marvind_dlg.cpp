@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "app/about_dlg.h"
@@ -44,54 +43,6 @@ constexpr double kTimeGraphXMaximum = 10000.0;
 constexpr int kShortWindowHeight = 900;
 constexpr int kListBoxBottomGap = 50;
 
-struct ListColumn {
-    const char* title;
-    int width;
-};
-
-// The columns of the six lists, in construction order.
-const std::vector<ListColumn> kListColumns[6] = {
-    {{"Index", 70}, {"From", 80}, {"To", 80}, {"Type", 80}},
-    {{"Index", 70},
-     {"Call ID", 80},
-     {"From", 80},
-     {"To", 80},
-     {"To Group", 80},
-     {"Connect", 80},
-     {"Duplex", 80},
-     {"TxGranted", 80},
-     {"Released", 80},
-     {"Voice ID", 80}},
-    {{"Index", 70}, {"NetID", 80}, {"Channel", 160}, {"Prefix", 80}, {"From", 80}, {"To", 80}, {"Type", 80}},
-    {{"Index", 70},
-     {"Mode", 80},
-     {"Label", 160},
-     {"Msg ID", 80},
-     {"Airplane Reg", 80},
-     {"Flight ID", 80},
-     {"Message No", 80},
-     {"Message Content", 360}},
-    {{"Index", 50},
-     {"Code", 80},
-     {"Time", 80},
-     {"Date", 120},
-     {"Mode", 100},
-     {"Type", 80},
-     {"Bitrate", 80},
-     {"Message (Double Click for value access)", 360}},
-    {{"Index", 50},
-     {"ICAO", 80},
-     {"Flight Number", 120},
-     {"Altitude", 80},
-     {"Speed kts (km/h)", 140},
-     {"Angle", 80},
-     {"Lat", 90},
-     {"Long", 90},
-     {"Messages", 80},
-     {"Last Msg", 80},
-     {"Last Msg Seen", 180}},
-};
-
 }  // namespace
 
 CMarvindDlg::CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts ports, QWidget* parent)
@@ -101,8 +52,13 @@ CMarvindDlg::CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts 
       timeGraph_(new NS_GRAPH::C2DTimeGraph()),
       spectrum_(new NS_GRAPH::C2DGraph()),
       waterfall_(new CWaterfall()),
-      lists_{new QTableWidget(), new QTableWidget(), new QTableWidget(),
-             new QTableWidget(), new QTableWidget(), new QTableWidget()},
+      dmrList_(new CDMRModeListCtrl()),
+      tetraList_(new CTetraModeListCtrl()),
+      mptList_(new CMptModeListCtrl()),
+      acarsList_(new CACARSModeListCtrl()),
+      pocsagList_(new CPocsagListCtrl()),
+      adsbList_(new CADSBListCtrl()),
+      lists_{dmrList_, tetraList_, mptList_, acarsList_, pocsagList_, adsbList_},
       spectrumAdapter_(*spectrum_),
       waterfallAdapter_(*waterfall_),
       timeAdapter_(*timeGraph_),
@@ -114,7 +70,7 @@ CMarvindDlg::CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts 
         w->setParent(client_);
         w->hide();
     }
-    for (QTableWidget* list : lists_) {
+    for (CModeListCtrl* list : lists_) {
         list->setParent(client_);
         list->hide();
     }
@@ -210,25 +166,12 @@ void CMarvindDlg::BuildControls() {
 }
 
 void CMarvindDlg::CreateModeLists() {
-    for (std::size_t i = 0; i < lists_.size(); ++i) {
-        QTableWidget* list = lists_[i];
-        const auto& columns = kListColumns[i];
-        list->setColumnCount(static_cast<int>(columns.size()));
-        QStringList titles;
-        for (const ListColumn& c : columns) titles << QString::fromLatin1(c.title);
-        list->setHorizontalHeaderLabels(titles);
-        list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-        for (std::size_t c = 0; c < columns.size(); ++c) list->setColumnWidth(static_cast<int>(c), columns[c].width);
-        list->verticalHeader()->hide();
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setShowGrid(true);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Each list brings its own columns, widths and window id.
+    for (CModeListCtrl* list : lists_) {
+        list->InitList();
         list->setGeometry(1, 1, 0, 0);
     }
-    // The DMR list also keeps its selection visible without focus and lets its columns be moved.
-    lists_[0]->horizontalHeader()->setSectionsMovable(true);
-    ui::AssignControlId(*lists_[0], wnd::kDmrList);
-    ui::AssignControlId(*lists_[1], wnd::kTetraList);
+    tetraList_->SetVoiceIdReceiver(this);
     ui::AssignControlId(*waterfall_, wnd::kWaterfall);
     ui::AssignControlId(*spectrum_, wnd::kSpectrum);
 }
@@ -278,7 +221,7 @@ void CMarvindDlg::ConnectControls() {
                      [this] { OnFrequencyListDblClk(); });
 
     app::ForEachModeTile([this](const app::ModeItems& m) {
-        ControlAs<CModeTile>(m.tile)->SetOnClick([this, mode = m.mode, shows = m.tileShowsList] { ModeCommand(mode, shows); });
+        ControlAs<CModeTile>(m.tile)->SetOnClick([this, mode = m.mode] { ModeCommand(mode); });
     });
 
     auto* freq = ControlAs<CFreqEdit>(idc::kFrequency);
@@ -357,7 +300,7 @@ bool CMarvindDlg::OnInitDialog() {
     timeGraph_->hide();
     // The lists were made with the dialog; only the DMR list is shown, and it gets no room until the
     // list area is opened.
-    for (QTableWidget* list : lists_) list->hide();
+    for (CModeListCtrl* list : lists_) list->hide();
     Control(idc::kStanagText)->hide();
     List(ResultList::Dmr)->show();
     m_gainLabel = QStringLiteral("Gain");
@@ -369,12 +312,7 @@ bool CMarvindDlg::OnInitDialog() {
     tetraDecoder_.Init();
     decoders_.tetra = &tetraDecoder_;
     chain_->SetDecoders(decoders_);
-    if (!decoderTexts_) {
-        decoderTexts_ = [this](RadioMode mode) -> std::optional<app::DecoderTexts> {
-            if (mode == RadioMode::Tetra) return app::DecoderTexts{tetraDecoder_.SyncText(), tetraDecoder_.VoiceText()};
-            return std::nullopt;
-        };
-    }
+    if (!decoderTexts_) decoderTexts_ = [this](RadioMode mode) { return DecoderTextsOf(mode); };
     // Sound devices: the device numbers of the loaded selections go to the chain at once, so that a
     // sound-card source opened just below uses them.
     ListSoundDevices();
@@ -469,7 +407,7 @@ void CMarvindDlg::OnSysCommand(int id) {
 
 void CMarvindDlg::OnCommand(int id) {
     if (const app::ModeItems* m = app::FindModeCommand(id)) {
-        ModeCommand(m->mode, m->commandShowsList);
+        ModeCommand(m->mode);
         return;
     }
     switch (id) {
@@ -520,27 +458,14 @@ void CMarvindDlg::OnCommand(int id) {
 
 void CMarvindDlg::OnTimer(int id) {
     if (id == TIMER_VOICE_FOLLOW) {
-        // The TETRA decoder's voice re-pick goes here once the decoder is wired in.
+        if (voiceFollow_) {
+            std::lock_guard<platform::FairMutex> lock(chain_->Decod().Lock());
+            voiceFollow_->DropCurrentUsage();
+        }
     } else if (id == TIMER_REFRESH) {
         RefreshModeList();
         UpdateSignalState();
     }
-}
-
-void CMarvindDlg::RefreshModeList() {
-    // The per-mode copy of changed decoder records into the current mode's list and call map
-    // belongs here; the decoders and their tables are wired in with the list refresh.
-}
-
-void CMarvindDlg::UpdateSignalState() {
-    stateColour_ = kStateColourIdle;
-    const RadioMode mode = Mode();
-    const SignalState state = ComputeSignalState(mode, decoderTexts_ ? decoderTexts_(mode) : std::nullopt);
-    if (state.voiceText) m_voiceText = QString::fromStdString(*state.voiceText);
-    stateColour_ = state.colour;
-    m_stateText = QString::fromStdString(state.stateText);
-    ControlAs<CStateText>(idc::kSignalState)->SetColour(stateColour_);
-    if (!m_voiceText.isEmpty()) UpdateData(false);
 }
 
 bool CMarvindDlg::eventFilter(QObject* watched, QEvent* event) {

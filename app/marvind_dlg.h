@@ -22,20 +22,28 @@
 #include "app/graph_adapters.h"
 #include "app/pane_layout.h"
 #include "app/signal_state.h"
-#include "signal/core/mode_table.h"
+#include "decoders/acars/acars_message_table.h"
+#include "decoders/adsb/adsb_aircraft_table.h"
+#include "decoders/digivoice/dmr_call_table.h"
+#include "decoders/mpt1327/mpt_call_table.h"
+#include "decoders/mpt1327/mpt_notify.h"
+#include "decoders/paging/pocsag_message_table.h"
+#include "decoders/tetra/tetra_call_table.h"
 #include "decoders/tetra/tetra_decoder.h"
+#include "decoders/tetra/tetra_voice_follow.h"
+#include "signal/core/mode_table.h"
 #include "graph/graph_messages.h"
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
 #include "graph/waterfall.h"
 #include "ui/freq_edit.h"
+#include "ui/mode_list_ctrl.h"
 #include "ui/sound_settings.h"
 #include "ui/stanag4285_settings.h"
 
 class IPrompter;
 class QAction;
 class QEventLoop;
-class QTableWidget;
 class QTimer;
 
 namespace app {
@@ -45,7 +53,9 @@ class CModeTile;
 class CMarvindDlg : public QMainWindow,
                     public IChainView,
                     public NS_GRAPH::IGraphMessageReceiver,
-                    public IFreqEditReceiver {
+                    public IFreqEditReceiver,
+                    public IVoiceIdReceiver,
+                    public IMptNotify {
 public:
     static constexpr const char* kWindowTitle = "Marvind v" MARVIND_VERSION;
     static constexpr int kInitialX = 200, kInitialY = 100, kInitialWidth = 1200, kInitialHeight = 700;
@@ -58,6 +68,23 @@ public:
     static constexpr int kMaxDeviceNames = 100;
     static constexpr int kSoundSettingsDeviceNames = 10;
     static constexpr const char* kWavFilter = "WAV Files (*.wav);;Wave Files (*.wav)";
+    // The MPT-1327 channel spacing and the frequency of channel 0 until the network says (MHz).
+    static constexpr double kMptChannelSpacingMHz = 0.0125;
+    static constexpr double kMptDefaultBaseMHz = 403.998;
+
+    // The decoders' result tables and status texts. They belong to the window, not to a thread, so
+    // that the refresh can go on reading them while decoding is stopped; the decoders write into
+    // them through their own locks.
+    struct DecoderResults {
+        TetraCallTable tetra;
+        DmrCallTable dmr;
+        MptCallTable mpt;
+        AcarsMessageTable acars;
+        PocsagMessageTable pocsag;
+        AdsbAircraftTable adsb;
+        StandaloneStatus<SyncVoiceTexts> nxdn;
+        StandaloneStatus<SyncVoiceTexts> dpmr;
+    };
 
     // The six mode lists, in construction order (the mode table's order of result lists).
     using ModeList = ResultList;
@@ -97,7 +124,7 @@ public:
     void SetFrequency(double frequencyMHz);
 
     // ---- control handlers ----
-    void ModeCommand(RadioMode mode, bool showList);
+    void ModeCommand(RadioMode mode);
     void OnStanag4285();
     void OnStepSpin(bool up);
     void OnHScroll(int sliderId);
@@ -171,9 +198,36 @@ public:
     NS_GRAPH::C2DGraph& SpectrumGraph() { return *spectrum_; }
     CWaterfall& Waterfall() { return *waterfall_; }
     NS_GRAPH::C2DTimeGraph& TimeGraph() { return *timeGraph_; }
-    QTableWidget* List(ModeList which) const { return lists_[static_cast<std::size_t>(which)]; }
+    CModeListCtrl* List(ModeList which) const { return lists_[static_cast<std::size_t>(which)]; }
     // The result list of a mode (its row in the mode table); null for a mode without one.
-    QTableWidget* ListOfMode(RadioMode mode) const;
+    CModeListCtrl* ListOfMode(RadioMode mode) const;
+    CTetraModeListCtrl& TetraList() { return *tetraList_; }
+    CADSBListCtrl& AdsbList() { return *adsbList_; }
+    DecoderResults& Results() { return results_; }
+    // The TETRA speech path's voice following, once there is one (null: the timer and a click on a
+    // call do nothing).
+    void SetVoiceFollow(ITetraVoiceFollow* follow) { voiceFollow_ = follow; }
+    double MptBaseMHz() const { return mptBaseMHz_; }
+
+    // ---- result refresh (TIMER_REFRESH) ----
+    void RefreshModeList();
+    void UpdateTetraList();
+    void UpdateMptList();
+    void UpdateDmrList();
+    void UpdateAcarsList();
+    void UpdatePocsagList();
+    void UpdateAdsbList();
+    void UpdateSignalState();
+    // Appends the aircraft's line to "adsb-interactive.txt"; a file that cannot be written is skipped.
+    void WriteAdsbInteractive(const AdsbRow& row);
+    // WM_MPT_CHANNEL_INFO and WM_MPT_NET_ID, on the user-interface thread.
+    void OnMptChannelInfo(int trafficChannel, int controlChannel);
+    void OnMptNetId(int networkId);
+    // WM_SELECT_VOICE_ID from the TETRA list.
+    void OnSelectVoiceId(int voiceId) override;
+    // IMptNotify: the decoder's calls, queued over to the user-interface thread with their values.
+    void PostChannelInfo(int trafficChannel, int controlChannel) override;
+    void PostNetId(int networkId) override;
     bool TimerActive(int id) const;
     bool SidePanelShown() const { return sidePanelShown_; }
     bool TopPanelShown() const { return topPanelShown_; }
@@ -222,8 +276,8 @@ private:
     void CreateModeLists();
     void ListSoundDevices();
     void ApplyFonts();
-    void UpdateSignalState();
-    void RefreshModeList();
+    // The status texts of the mode's decoder as it keeps them; unset for a mode without texts.
+    std::optional<app::DecoderTexts> DecoderTextsOf(RadioMode mode) const;
     void StopAll();
     void StartRefreshTimer();
     void KillRefreshTimer();
@@ -247,11 +301,19 @@ private:
     NS_GRAPH::C2DTimeGraph* timeGraph_ = nullptr;
     NS_GRAPH::C2DGraph* spectrum_ = nullptr;
     CWaterfall* waterfall_ = nullptr;
-    std::array<QTableWidget*, 6> lists_{};
+    CDMRModeListCtrl* dmrList_ = nullptr;
+    CTetraModeListCtrl* tetraList_ = nullptr;
+    CMptModeListCtrl* mptList_ = nullptr;
+    CACARSModeListCtrl* acarsList_ = nullptr;
+    CPocsagListCtrl* pocsagList_ = nullptr;
+    CADSBListCtrl* adsbList_ = nullptr;
+    std::array<CModeListCtrl*, kResultListCount> lists_{};  // in ResultList order
     app::CSpectrumViewAdapter spectrumAdapter_;
     app::CWaterfallViewAdapter waterfallAdapter_;
     app::CTimeGraphAdapter timeAdapter_;
-    // The mode decoders, made before the chain and destroyed after it, whose threads run them.
+    // The mode decoders and their results, made before the chain and destroyed after it, whose
+    // threads run them.
+    DecoderResults results_;
     CTetraDecoder tetraDecoder_;
     std::unique_ptr<CSignalChain> chain_;
 
@@ -278,4 +340,14 @@ private:
     bool initialised_ = false;
     bool closed_ = false;
     bool replaced_ = false;  // starting decoding replaced the mode
+    ITetraVoiceFollow* voiceFollow_ = nullptr;
+    double mptBaseMHz_ = kMptDefaultBaseMHz;
+    int mptNetworkId_ = -1;  // none heard yet: the list leaves its cell empty
+    // The refresh's copies, kept so that a tick allocates only when more rows change than before.
+    std::vector<TetraCallTable::Row> tetraChanged_;
+    std::vector<DmrCallTable::Row> dmrChanged_;
+    std::vector<MptCallTable::Row> mptChanged_;
+    std::vector<AcarsMessageTable::Row> acarsChanged_;
+    std::vector<PocsagMessageTable::Row> pocsagChanged_;
+    std::vector<AdsbAircraftTable::Row> adsbChanged_;
 };

@@ -11,27 +11,25 @@ namespace app {
 struct ModeItems {
     RadioMode mode;
     int command;            // its command id
-    int tile;               // its tile's control id; 0 for a mode without a tile
-    bool commandShowsList;  // the command shows the mode's list at once
-    bool tileShowsList;     // a click on the tile shows the mode's list at once
+    int tile;     // its tile's control id; 0 for a mode without a tile
 };
 
 // Every mode that a command selects. STANAG 4285 has a command of its own (it shows a text, not a
 // list) and no mode is reached without one.
 inline constexpr ModeItems kModeItems[] = {
-    {RadioMode::Am, cmd::kAm, idc::kTileAm, false, false},
-    {RadioMode::Nfm, cmd::kNfm, idc::kTileNfm, false, false},
-    {RadioMode::Wfm, cmd::kWfm, idc::kTileWfm, false, false},
-    {RadioMode::Tetra, cmd::kTetra, idc::kTileTetra, true, true},
-    {RadioMode::Mpt1327, cmd::kMpt1327, 0, true, false},
-    {RadioMode::Dmr, cmd::kDmr, idc::kTileDmr, true, true},
-    {RadioMode::Nxdn48, cmd::kNxdn48, idc::kTileNxdn48, true, false},
-    {RadioMode::Nxdn96, cmd::kNxdn96, idc::kTileNxdn96, true, false},
-    {RadioMode::Dpmr, cmd::kDpmr, idc::kTileDpmr, true, false},
-    {RadioMode::Acars, cmd::kAcars, 0, true, false},
-    {RadioMode::Ais, cmd::kAis, 0, false, false},
-    {RadioMode::Pocsag, cmd::kPocsag, idc::kTilePocsag, false, false},
-    {RadioMode::Adsb, cmd::kAdsb, idc::kTileAdsb, false, false},
+    {RadioMode::Am, cmd::kAm, idc::kTileAm},
+    {RadioMode::Nfm, cmd::kNfm, idc::kTileNfm},
+    {RadioMode::Wfm, cmd::kWfm, idc::kTileWfm},
+    {RadioMode::Tetra, cmd::kTetra, idc::kTileTetra},
+    {RadioMode::Mpt1327, cmd::kMpt1327, 0},
+    {RadioMode::Dmr, cmd::kDmr, idc::kTileDmr},
+    {RadioMode::Nxdn48, cmd::kNxdn48, idc::kTileNxdn48},
+    {RadioMode::Nxdn96, cmd::kNxdn96, idc::kTileNxdn96},
+    {RadioMode::Dpmr, cmd::kDpmr, idc::kTileDpmr},
+    {RadioMode::Acars, cmd::kAcars, 0},
+    {RadioMode::Ais, cmd::kAis, 0},
+    {RadioMode::Pocsag, cmd::kPocsag, idc::kTilePocsag},
+    {RadioMode::Adsb, cmd::kAdsb, idc::kTileAdsb},
 };
 
 // The row of a mode, of a command or of a tile; null when there is none.

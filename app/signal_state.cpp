@@ -12,11 +12,12 @@ SignalState ComputeSignalState(RadioMode mode, const std::optional<DecoderTexts>
         const StatusTexts kind = GetModeInfo(mode).statusTexts;
         if (kind != StatusTexts::None) {
             out.syncText = texts->sync;
-            sync = texts->sync != "No Sync";
+            // An empty text means the decoder has not seen a block yet (ACARS): nothing received.
+            sync = !texts->sync.empty() && texts->sync != "No Sync";
         }
         if (kind == StatusTexts::SyncAndVoice) {
             out.voiceText = texts->voice;
-            voice = texts->voice != "No Voice";
+            voice = !texts->voice.empty() && texts->voice != "No Voice";
         }
     }
     out.colour = voice ? kStateColourVoice : sync ? kStateColourSync : kStateColourNoSync;

@@ -81,6 +81,41 @@ concept HasVoiceText = requires(Status& s) {
     s.voice;
 };
 
+// A decoder's status texts under their lock. A decoder with a result table keeps its texts in the
+// table, under the table's one lock (the table derives from this); a decoder without one (NXDN,
+// dPMR) keeps them in one of these of its own.
+template <class Status>
+class DecoderStatus {
+public:
+    DecoderStatus() = default;
+    DecoderStatus(const DecoderStatus&) = delete;
+    DecoderStatus& operator=(const DecoderStatus&) = delete;
+
+    // A copy of the status texts.
+    Status CopyStatus() const requires(!std::is_empty_v<Status>) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return status_;
+    }
+    void SetSyncText(std::string_view text) requires HasSyncText<Status> {
+        std::lock_guard<std::mutex> lock(mutex_);
+        status_.sync.Set(text);
+    }
+    void SetVoiceText(std::string_view text) requires HasVoiceText<Status> {
+        std::lock_guard<std::mutex> lock(mutex_);
+        status_.voice.Set(text);
+    }
+
+protected:
+    ~DecoderStatus() = default;
+
+    mutable std::mutex mutex_;
+    Status status_{};
+};
+
+// The status texts of a decoder without a result table.
+template <class Status>
+class StandaloneStatus final : public DecoderStatus<Status> {};
+
 // What a table does with a new entry once every entry has been filled.
 enum class AtCapacity {
     Wrap,  // the count returns to 0 and the next entry replaces the oldest, entry 0
@@ -99,7 +134,7 @@ struct ChangedRow {
 // The storage, the lock, the reader side and the status texts that every table shares. The derived
 // tables add the writer side and keep rowsInUse_, the rows the reader scans.
 template <class Record, int Capacity, class Status>
-class ResultTable {
+class ResultTable : public DecoderStatus<Status> {
 public:
     static_assert(Capacity > 0);
     using RecordType = Record;
@@ -135,19 +170,6 @@ public:
         return ClampedRowsLocked();
     }
 
-    // A copy of the status texts.
-    Status CopyStatus() const requires(!std::is_empty_v<Status>) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return status_;
-    }
-    void SetSyncText(std::string_view text) requires HasSyncText<Status> {
-        std::lock_guard<std::mutex> lock(mutex_);
-        status_.sync.Set(text);
-    }
-    void SetVoiceText(std::string_view text) requires HasVoiceText<Status> {
-        std::lock_guard<std::mutex> lock(mutex_);
-        status_.voice.Set(text);
-    }
 
 protected:
     struct Entry {
@@ -192,10 +214,10 @@ protected:
         entry.changed = false;
     }
 
-    mutable std::mutex mutex_;
+    // One lock for the entries, the counters and the status texts.
+    using DecoderStatus<Status>::mutex_;
     std::unique_ptr<Entry[]> entries_;
     int rowsInUse_ = 0;
-    Status status_{};
 };
 
 // A table whose records go to the entry at its count (MPT-1327, DMR, ACARS, POCSAG, ADS-B).

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/result_refresh.h"
+#include "app/result_rows.h"
+#include "decoders/paging/pocsag_message_table.h"
 #include "ui/mode_list_ctrl.h"
 
 namespace {
@@ -42,13 +45,18 @@ void EnsureApplication() {
     new QApplication(argc, argv);  // lives until the process ends
 }
 
-void BM_AddPocsagRowsInOneTick(benchmark::State& state) {
-    EnsureApplication();
-    CPocsagListCtrl list;
+// The list as the window shows it, with its first layout done.
+void ShowList(CPocsagListCtrl& list) {
     list.InitList();
     list.resize(1200, 400);
     list.show();
     QApplication::processEvents();
+}
+
+void BM_AddPocsagRowsInOneTick(benchmark::State& state) {
+    EnsureApplication();
+    CPocsagListCtrl list;
+    ShowList(list);
     const std::vector<PocsagRow> pages = Pages();
     for (auto _ : state) {
         list.AddRows(pages);
@@ -64,8 +72,39 @@ void BM_AddPocsagRowsInOneTick(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kPagesPerTick, benchmark::Counter::kIsRate);
 }
 
+// The whole tick as the main window runs it: the 10,000 changed pages copied out of a full table
+// under its lock, turned into rows and added to the shown list, with the events that causes.
+void BM_RefreshTickOfAFullPagingTable(benchmark::State& state) {
+    EnsureApplication();
+    CPocsagListCtrl list;
+    ShowList(list);
+    PocsagMessageTable table;
+    std::vector<PocsagMessageTable::Row> changed;
+    const std::vector<PocsagRow> pages = Pages();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.Restart();
+        for (const PocsagRow& p : pages)
+            table.Append([&p](PocsagMessageRecord& r) {
+                r.code.Set(p.code);
+                r.time.Set(p.time);
+                r.date.Set(p.date);
+                r.message = p.message;
+            });
+        list.DeleteAllItems();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        app::ShowChangedRecords(table, changed, list, app::PocsagRowOf, app::PocsagRowOf, [](const PocsagRow&) {});
+        QApplication::processEvents();
+    }
+    if (list.RowCounter() != kPagesPerTick) state.SkipWithError("the tick did not show every page");
+    state.counters["tick_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RefreshTickOfAFullPagingTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddPocsagRowsInOneTick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -27,21 +27,21 @@ struct ModeCase {
     int tile;  // 0: none
     RadioMode mode;
     const char* name;
-    bool listShown;
+    bool listShown;  // a mode with a result table shows its list at once
 };
 
 const ModeCase kModeCases[] = {
     {cmd::kAm, idc::kTileAm, RadioMode::Am, "AM", false},
     {cmd::kNfm, idc::kTileNfm, RadioMode::Nfm, "NFM", false},
     {cmd::kWfm, idc::kTileWfm, RadioMode::Wfm, "WFM", false},
-    {cmd::kDmr, idc::kTileDmr, RadioMode::Dmr, "DMR", false},
+    {cmd::kDmr, idc::kTileDmr, RadioMode::Dmr, "DMR", true},
     {cmd::kPocsag, idc::kTilePocsag, RadioMode::Pocsag, "POCSAG", true},
     {cmd::kAdsb, idc::kTileAdsb, RadioMode::Adsb, "ADSB", true},
     {cmd::kNxdn48, idc::kTileNxdn48, RadioMode::Nxdn48, "NXDN48", false},
     {cmd::kNxdn96, idc::kTileNxdn96, RadioMode::Nxdn96, "NXDN96", false},
     {cmd::kDpmr, idc::kTileDpmr, RadioMode::Dpmr, "dpmr", false},
-    {cmd::kMpt1327, 0, RadioMode::Mpt1327, "MPT-1327", false},
-    {cmd::kAcars, 0, RadioMode::Acars, "ACARS", false},
+    {cmd::kMpt1327, 0, RadioMode::Mpt1327, "MPT-1327", true},
+    {cmd::kAcars, 0, RadioMode::Acars, "ACARS", true},
     {cmd::kAis, 0, RadioMode::Ais, "AIS", false},
 };
 
@@ -112,7 +112,7 @@ TEST_F(DialogTest, TetraItemAndTileAreDisabledAndDoNothing) {
 TEST_F(DialogTest, ModeChangeSetsUpTetraAndStanagLikeStartingDecodingDoes) {
     Open(FileSettings(WriteToneWave(cwd.Path())));
     ASSERT_TRUE(dlg->Chain().Decoding());
-    dlg->ModeCommand(RadioMode::Tetra, true);
+    dlg->ModeCommand(RadioMode::Tetra);
     EXPECT_EQ(dlg->Chain().Decod().WorkType(), DecodeWorkType::Tetra);
     Act(cmd::kStanag4285).trigger();
     EXPECT_EQ(dlg->Chain().Decod().WorkType(), DecodeWorkType::Stanag4285);

@@ -414,22 +414,6 @@ TEST_F(DialogTest, RefreshShowsTheDecodersSignalStateInItsColour) {
     }
 }
 
-TEST_F(DialogTest, ClearListEmptiesThePocsagAndAdsbListsOnly) {
-    Open(QuietSettings());
-    using L = CMarvindDlg::ModeList;
-    for (L l : {L::Pocsag, L::Adsb, L::Dmr}) dlg->List(l)->setRowCount(3);
-    Act(cmd::kPocsag).trigger();
-    dlg->OnClearList();
-    EXPECT_EQ(dlg->List(L::Pocsag)->rowCount(), 0);
-    EXPECT_EQ(dlg->List(L::Adsb)->rowCount(), 3);
-    Act(cmd::kDmr).trigger();
-    dlg->OnClearList();
-    EXPECT_EQ(dlg->List(L::Dmr)->rowCount(), 3);
-    Act(cmd::kAdsb).trigger();
-    dlg->OnClearList();
-    EXPECT_EQ(dlg->List(L::Adsb)->rowCount(), 0);
-}
-
 TEST_F(DialogTest, AttenuationSpinStaysWithin0To25AndBandwidthSetsTheRate) {
     Open(QuietSettings());
     auto& text = Ctl<QLineEdit>(idc::kAttenuation);

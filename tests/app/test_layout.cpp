@@ -3,7 +3,6 @@
 #include "tests/app/app_fixture.h"
 
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "app/dialog_ids.h"
 #include "app/pane_layout.h"
@@ -123,7 +122,7 @@ TEST_F(DialogTest, WindowOpensMaximisedAndLaysTheGraphsOutForItsSize) {
 TEST_F(DialogTest, ListModesShowTheirListInTheListArea) {
     Open(QuietSettings());
     Act(cmd::kPocsag).trigger();
-    QTableWidget* pocsag = dlg->List(CMarvindDlg::ModeList::Pocsag);
+    CModeListCtrl* pocsag = dlg->List(CMarvindDlg::ModeList::Pocsag);
     EXPECT_TRUE(dlg->ListShown());
     EXPECT_FALSE(pocsag->isHidden());
     EXPECT_EQ(pocsag->geometry(), Rect(Expected(*dlg, 0).list));
@@ -131,17 +130,32 @@ TEST_F(DialogTest, ListModesShowTheirListInTheListArea) {
     Act(cmd::kAdsb).trigger();
     EXPECT_TRUE(pocsag->isHidden());
     EXPECT_FALSE(dlg->List(CMarvindDlg::ModeList::Adsb)->isHidden());
+    // DMR has results too; NXDN keeps none, so no list is shown and the area gets no room.
     Act(cmd::kDmr).trigger();
-    EXPECT_FALSE(dlg->ListShown());
+    EXPECT_TRUE(dlg->ListShown());
     EXPECT_TRUE(dlg->List(CMarvindDlg::ModeList::Adsb)->isHidden());
-    EXPECT_EQ(dlg->List(CMarvindDlg::ModeList::Dmr)->height(), 0);
+    EXPECT_FALSE(dlg->List(CMarvindDlg::ModeList::Dmr)->isHidden());
+    EXPECT_EQ(dlg->List(CMarvindDlg::ModeList::Dmr)->geometry(), Rect(Expected(*dlg, 0).list));
+    Act(cmd::kNxdn48).trigger();
+    EXPECT_FALSE(dlg->ListShown());
+    EXPECT_TRUE(dlg->List(CMarvindDlg::ModeList::Dmr)->isHidden());
+    // The List check box hides and shows the list again.
+    dlg->ModeCommand(RadioMode::Tetra);  // its menu item is disabled, not its handler
+    CModeListCtrl* tetra = dlg->List(CMarvindDlg::ModeList::Tetra);
+    EXPECT_FALSE(tetra->isHidden());
+    dlg->OnListCheck();
+    EXPECT_FALSE(dlg->ListShown());
+    EXPECT_EQ(tetra->height(), 0);
+    dlg->OnListCheck();
+    EXPECT_TRUE(dlg->ListShown());
+    EXPECT_GT(tetra->height(), 0);
 }
 
 TEST_F(DialogTest, ListsHaveTheirColumns) {
     Open(QuietSettings());
-    auto headers = [](QTableWidget* t) {
+    auto headers = [](CModeListCtrl* t) {
         QStringList h;
-        for (int c = 0; c < t->columnCount(); ++c) h << t->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < t->Model().columnCount(); ++c) h << t->Model().headerData(c, Qt::Horizontal).toString();
         return h;
     };
     using L = CMarvindDlg::ModeList;

@@ -3,7 +3,6 @@
 #include "tests/app/app_fixture.h"
 
 #include <QLabel>
-#include <QTableWidget>
 #include <set>
 
 #include "app/dialog_ids.h"
@@ -40,7 +39,7 @@ TEST_F(DialogTest, EveryModeRowMatchesItsTileCommandAndList) {
             EXPECT_EQ(Ctl<QLabel>(tile).text(), QString::fromLatin1(row->tileText));
         }
         // The row's list is the window's list of that mode.
-        QTableWidget* list = dlg->ListOfMode(row->mode);
+        CModeListCtrl* list = dlg->ListOfMode(row->mode);
         if (row->list == ResultList::None) {
             EXPECT_EQ(list, nullptr);
         } else {
