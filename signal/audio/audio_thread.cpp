@@ -1,11 +1,10 @@
 #include "signal/audio/audio_thread.h"
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <thread>
 
+#include "platform/sleep.h"
 #include "signal/audio/audio_stream.h"
 #include "signal/core/block_ring.h"
 #include "signal/core/mode_table.h"
@@ -82,10 +81,13 @@ void CThreadAudio::OpenOutputLocked() {
 
 void CThreadAudio::PlayBlock() {
     std::unique_lock<platform::FairMutex> guard(lock_);
-    const bool got = owner_.AudioRing().PopBlock(block_.data(), block_.size() * sizeof(float), 0);
-    if (!got || Mute()) {
+    // Waiting on the ring instead of sleeping after an empty pop: a block is played as soon as it
+    // arrives, and an empty ring still costs at most this wait per pass.
+    if (!owner_.AudioRing().PopBlock(block_.data(), block_.size() * sizeof(float), kIdleWaitMs)) return;
+    if (Mute()) {
+        // A muted block is dropped; the pause keeps the ring from being drained faster than it plays.
         guard.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::SleepMs(kIdleWaitMs);
         return;
     }
     const int frames = FramesPerBlock();
@@ -108,7 +110,7 @@ void CThreadAudio::Run() {
     OpenOutput();
     while (!KillRequested()) {
         if (State() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            platform::SleepMs(kStoppedSleepMs);
         else
             PlayBlock();
     }

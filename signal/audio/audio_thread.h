@@ -16,6 +16,9 @@ namespace NS_THREAD {
 class CThreadAudio : public CThreadBase {
 public:
     static constexpr int kRingFloats = 4096;
+    // The longest a pass waits for ring 4, and the pass of a stopped thread (milliseconds).
+    static constexpr int kIdleWaitMs = 10;
+    static constexpr int kStoppedSleepMs = 20;
 
     explicit CThreadAudio(IAudioOwner& owner);
     ~CThreadAudio() override;
