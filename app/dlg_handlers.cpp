@@ -218,7 +218,14 @@ void CMarvindDlg::OnClearList() {
     // The list starts again from row 0; for ADS-B the decoder's aircraft count starts again as well,
     // so every aircraft heard after this gets a new row.
     if (CModeListCtrl* list = ListOfMode(Mode())) list->DeleteAllItems();
-    if (Mode() == RadioMode::Adsb) results_.adsb.Restart();
+    // Calls that change after the clear come back as new rows, not into rows that are gone.
+    if (Mode() == RadioMode::Tetra) results_.tetra.ForgetListRows();
+    if (Mode() == RadioMode::Adsb) {
+        // Under the demodulation agent's lock, which its ADS-B step holds for a whole block: the
+        // count starts again between two blocks, never inside one.
+        std::lock_guard<platform::FairMutex> lock(chain_->Demod().Lock());
+        results_.adsb.Restart();
+    }
 }
 
 void CMarvindDlg::OnSoundSettings() {

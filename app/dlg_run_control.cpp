@@ -107,11 +107,12 @@ void CMarvindDlg::ModeReplaced(RadioMode from, RadioMode to) {
         if (items.tile) SetTileBold(items.tile, false);
     }
     CheckModeMenuItem(to);
-    listShown_ = false;
+    // The mode that replaced it shows its list as any selected mode does (the sound card's DMR has
+    // results; the file's NFM has none).
+    listShown_ = GetModeInfo(to).list != ResultList::None;
     auto* list = ControlAs<QCheckBox>(idc::kListCheck);
-    list->setChecked(false);
-    list->hide();
-    Control(idc::kClearList)->hide();
+    list->setChecked(listShown_);
+    ShowControls({idc::kListCheck, idc::kClearList}, sidePanelShown_ && listShown_);
     ControlAs<QLabel>(idc::kModeName)->setText(QString::fromLatin1(GetModeName(to)));
 }
 

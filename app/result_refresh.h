@@ -20,21 +20,23 @@ void ShowChangedRecords(Table& table, std::vector<typename Table::Row>& changed,
     if (table.CopyChanged(changed) == 0) return;
     using Row = typename List::RowRecord;
     std::vector<Row> added;
+    std::vector<Row> inTableOrder;  // what shown() sees: every row of the tick in the table's order
+    inTableOrder.reserve(changed.size());
     int next = list.RowCounter();
     for (const auto& c : changed) {
         if constexpr (UpdatableRow<Row>) {
             if (c.listRow >= 0) {
-                const Row row = updateRow(c.record);
-                list.UpdateRow(c.listRow, row);
-                shown(row);
+                inTableOrder.push_back(updateRow(c.record));
+                list.UpdateRow(c.listRow, inTableOrder.back());
                 continue;
             }
         }
-        added.push_back(newRow(c.record));
+        inTableOrder.push_back(newRow(c.record));
+        added.push_back(inTableOrder.back());
         table.SetListRow(c.index, c.generation, next++);
     }
     list.AddRows(added);
-    for (const Row& row : added) shown(row);
+    for (const Row& row : inTableOrder) shown(row);
 }
 
 }  // namespace app

@@ -112,7 +112,7 @@ std::string AdsbInteractiveLine(const AdsbRow& row) {
     std::string time = row.lastMessageTime;
     if (!time.empty() && time.back() == '\n') time.pop_back();
     const std::string flight = row.flightNumber.empty() ? std::string("---------") : Field(row.flightNumber);
-    // The position goes through single precision first, as the file has always shown it.
+    // The file shows the position at single precision: the double is rounded to float first.
     const double latitude = static_cast<float>(row.latitude);
     const double longitude = static_cast<float>(row.longitude);
     char numbers[256];

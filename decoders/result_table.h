@@ -148,7 +148,8 @@ public:
     // Copies every changed record among the rows in use into out (emptied first), in index order,
     // and clears its changed flag. Returns the number copied; a second call without news copies
     // nothing. out keeps its capacity, so a caller that keeps the vector allocates only when more
-    // rows change at once than ever before.
+    // rows change at once than ever before (and, for the one text kept outside a record, a POCSAG
+    // message, when a copied message is longer than the one its row held before).
     int CopyChanged(std::vector<Row>& out) {
         return CopyChangedWhere(out, [](const Record&) { return true; });
     }
@@ -164,6 +165,12 @@ public:
         return true;
     }
 
+    // The list was emptied: no record is shown any more, so a record that changes from now on is
+    // shown as a new row rather than rewritten into a row the list no longer has.
+    void ForgetListRows() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int i = 0; i < Capacity; ++i) entries_[i].listRow = -1;
+    }
     // The rows the reader scans, never more than the capacity.
     int RowsInUse() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -182,18 +189,29 @@ protected:
     ~ResultTable() = default;
 
     // The reader with a filter: a record that keep() refuses is not copied and keeps its flag.
+    // The rows already in out are assigned over rather than made anew, so that a record holding a
+    // string (a page's message) reuses the string's memory under the lock; rows left over are
+    // dropped after the lock is let go.
     template <class Keep>
     int CopyChangedWhere(std::vector<Row>& out, Keep keep) {
-        out.clear();
-        std::lock_guard<std::mutex> lock(mutex_);
-        const int rows = ClampedRowsLocked();
-        for (int i = 0; i < rows; ++i) {
-            Entry& entry = entries_[i];
-            if (!entry.changed || !keep(entry.record)) continue;
-            out.push_back(Row{i, entry.generation, entry.listRow, entry.record});
-            entry.changed = false;
+        std::size_t n = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const int rows = ClampedRowsLocked();
+            for (int i = 0; i < rows; ++i) {
+                Entry& entry = entries_[i];
+                if (!entry.changed || !keep(entry.record)) continue;
+                if (n == out.size()) out.emplace_back();
+                Row& row = out[n++];
+                row.index = i;
+                row.generation = entry.generation;
+                row.listRow = entry.listRow;
+                row.record = entry.record;
+                entry.changed = false;
+            }
         }
-        return static_cast<int>(out.size());
+        out.resize(n);
+        return static_cast<int>(n);
     }
 
     // The rest is called with mutex_ held.

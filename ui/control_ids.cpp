@@ -15,6 +15,9 @@ int ControlId(const QWidget& control) {
 
 QWidget* FindControl(QWidget& dialog, int id) {
     const QString name = QString::number(id);
+    // The dialog's own controls first: a child control of one of them (a list's cell editor) may
+    // carry the same number inside its own parent.
+    if (QWidget* own = dialog.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) return own;
     QWidget* const window = dialog.window();
     for (QWidget* child : dialog.findChildren<QWidget*>(name)) {
         if (child->window() == window) return child;

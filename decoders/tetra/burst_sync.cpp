@@ -1,6 +1,5 @@
 #include "decoders/tetra/burst_sync.h"
 
-#include <cstdio>
 #include <cstring>
 
 const std::uint8_t kTetraSyncTraining[kTetraSyncTrainingBits] = {
@@ -33,7 +32,7 @@ void HandleLockedBurst(tetra_rx_state* rx, tetra_sync_step* step) {
                 step->sync = 1;
                 split_burst(buf, TetraBurstKind::Sync, &step->blocks);
             } else {
-                std::fprintf(stderr, "#### SYNC burst at offset %u?!?\n", p);
+                step->misplaced_at = static_cast<std::int32_t>(p);
                 rx->state = kTetraRxHunting;
                 step->sync = 0;
             }
@@ -45,10 +44,10 @@ void HandleLockedBurst(tetra_rx_state* rx, tetra_sync_step* step) {
         if (p == static_cast<std::uint32_t>(kTetraNormalTrainingPos))
             split_burst(buf, n1 ? TetraBurstKind::FullSlot : TetraBurstKind::Split, &step->blocks);
         else
-            std::fprintf(stderr, "#### SYNC burst at offset %u?!?\n", p);
+            step->misplaced_at = static_cast<std::int32_t>(p);
         return;
     }
-    std::fprintf(stderr, "#### could not find successive burst training sequence\n");
+    step->no_training = 1;
     rx->state = kTetraRxHunting;
 }
 
@@ -68,6 +67,8 @@ int burst_sync_in(tetra_rx_state* rx, const std::uint8_t* bits, tetra_sync_step*
     step->found_at = -1;
     step->locked_burst = 0;
     step->sync = -1;
+    step->misplaced_at = -1;
+    step->no_training = 0;
     step->blocks.count = 0;
 
     // 1. Make room for 64 more bits by dropping the oldest.

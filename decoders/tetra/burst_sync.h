@@ -70,12 +70,17 @@ struct tetra_sync_step {
     std::int32_t found_at;      // where that pass found the synchronisation training sequence; -1 when it did not
     std::int32_t locked_burst;  // a burst left the buffer while locked: the TDMA counters advance by one timeslot
     std::int32_t sync;          // the sync text after that burst: 1 "Sync", 0 "No Sync", -1 unchanged
+    // What was wrong with that burst, for the decoder to report after the burst's log lines: the
+    // offset of a training sequence found away from its place (-1: none), or no training sequence
+    // at all (1), after which the receiver hunts again.
+    std::int32_t misplaced_at;
+    std::int32_t no_training;
     tetra_burst_blocks blocks;  // that burst's blocks when its training sequence sat where it belongs
 };
 
 // Consumes 64 bits. Returns 64, 0 (found: waiting for the next burst start) or -1 (hunting and no
 // synchronisation training sequence in the buffer). At most one burst is handled per call.
-// Misplaced or missing training sequences are reported on the standard error stream.
+// Misplaced or missing training sequences are left in step for the caller to report.
 int burst_sync_in(tetra_rx_state* rx, const std::uint8_t* bits, tetra_sync_step* step);
 
 // Cuts one aligned 510-bit burst into its blocks, broadcast block first.

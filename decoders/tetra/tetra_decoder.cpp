@@ -1,5 +1,6 @@
 #include "decoders/tetra/tetra_decoder.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <talloc.h>
@@ -31,7 +32,11 @@ int CTetraDecoder::Init() {
     if (!mac_) mac_ = TallocZeroNamed<tetra_mac_state>("struct tetra_mac_state");
     if (!rx_) rx_ = TallocZeroNamed<tetra_rx_state>("struct tetra_rx_state");
     if (rx_) rx_->mac_state = mac_;
-    lowerMac_.Setup(mac_);
+    // Only memory can run out here; then no block is decoded, and the user is told so once.
+    if (lowerMac_.Setup(mac_) != 1) {
+        std::printf("TETRA decoder could not be set up (out of memory): no block will be decoded\n");
+        return 0;
+    }
     return 1;
 }
 
@@ -61,6 +66,10 @@ void CTetraDecoder::SyncRun(const std::uint8_t* bits) {
     lowerMac_.AdvanceTime();
     tetra_log_write(log_, "\nBURST");
     tetra_log_write(log_, "\n");
+    // The burst's problems come after its log lines, as the burst is logged before it is scanned.
+    if (step_.misplaced_at >= 0)
+        std::fprintf(stderr, "#### SYNC burst at offset %u?!?\n", static_cast<unsigned>(step_.misplaced_at));
+    if (step_.no_training) std::fprintf(stderr, "#### could not find successive burst training sequence\n");
     if (step_.sync >= 0) syncSet_.store(step_.sync, std::memory_order_relaxed);
     for (int i = 0; i < step_.blocks.count; ++i) lowerMac_.Process(step_.blocks.type[i], step_.blocks.bits[i]);
 }

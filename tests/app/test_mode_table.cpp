@@ -9,6 +9,7 @@
 #include "app/dialog_widgets.h"
 #include "app/mode_items.h"
 #include "signal/core/mode_table.h"
+#include "ui/control_ids.h"
 
 using namespace apptest;
 using namespace app;
@@ -38,13 +39,49 @@ TEST_F(DialogTest, EveryModeRowMatchesItsTileCommandAndList) {
             EXPECT_TRUE(tiles.insert(tile).second) << "one tile per mode";
             EXPECT_EQ(Ctl<QLabel>(tile).text(), QString::fromLatin1(row->tileText));
         }
-        // The row's list is the window's list of that mode.
-        CModeListCtrl* list = dlg->ListOfMode(row->mode);
-        if (row->list == ResultList::None) {
+    }
+}
+
+// Each mode with results shows the list made for them: its window number and its first column
+// after the index; the modes without a table show none.
+TEST_F(DialogTest, EveryModeShowsTheListOfItsOwnResults) {
+    Open(QuietSettings());
+    struct Expected {
+        RadioMode mode;
+        int windowId;        // 0: no list
+        const char* column;  // the title of column 1
+    };
+    const Expected rows[] = {
+        {RadioMode::Dmr, 59652, "From"},     {RadioMode::Tetra, 59653, "Call ID"},
+        {RadioMode::Mpt1327, 59654, "NetID"}, {RadioMode::Acars, 59654, "Mode"},
+        {RadioMode::Pocsag, 59654, "Code"},  {RadioMode::Adsb, 59654, "ICAO"},
+        {RadioMode::NoMode, 0, nullptr},      {RadioMode::Am, 0, nullptr},
+        {RadioMode::Nfm, 0, nullptr},         {RadioMode::Wfm, 0, nullptr},
+        {RadioMode::Nxdn48, 0, nullptr},      {RadioMode::Nxdn96, 0, nullptr},
+        {RadioMode::Dpmr, 0, nullptr},        {RadioMode::Ais, 0, nullptr},
+        {RadioMode::Stanag4285, 0, nullptr},
+    };
+    for (const Expected& e : rows) {
+        SCOPED_TRACE(GetModeName(e.mode));
+        CModeListCtrl* list = dlg->ListOfMode(e.mode);
+        if (e.windowId == 0) {
             EXPECT_EQ(list, nullptr);
-        } else {
-            EXPECT_EQ(list, dlg->List(row->list));
+            continue;
         }
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ui::ControlId(*list), e.windowId);
+        EXPECT_EQ(list->Model().headerData(1, Qt::Horizontal).toString(), QString::fromLatin1(e.column));
+    }
+}
+
+// The lists' own editors carry the numbers 1000 and 1001 inside their list; the window's controls
+// of those numbers are still the window's own.
+TEST_F(DialogTest, ControlNumbersInsideAListDoNotHideTheWindowsControls) {
+    Open(QuietSettings());
+    for (int id : {1000, 1001}) {
+        QWidget* control = dlg->Control(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->parentWidget(), dlg->centralWidget()) << id;
     }
 }
 

@@ -190,6 +190,25 @@ TEST_F(RefreshTest, ClearListEmptiesTheCurrentListAndStartsTheAircraftAgain) {
     EXPECT_EQ(Cell(dlg->AdsbList(), 0, 4), QStringLiteral("470   (870.440)"));
 }
 
+TEST_F(RefreshTest, AfterClearListACallThatChangesComesBackAsANewRow) {
+    OpenIn(RadioMode::Tetra);
+    CTetraModeListCtrl& list = dlg->TetraList();
+    StoreCall(dlg->Results().tetra, 100, 111, 1, 1, 2);
+    Tick();
+    ASSERT_EQ(list.RowCounter(), 1);
+    dlg->OnClearList();
+    EXPECT_EQ(list.RowCounter(), 0);
+    StoreCall(dlg->Results().tetra, 101, 222, 1, 1, 3);
+    Tick();
+    ASSERT_EQ(list.RowCounter(), 1);
+    // The old call changes: it must not be written over the new call's row.
+    dlg->Results().tetra.Amend(100, [](TetraCallRecord& r) { r.connected = 1; });
+    Tick();
+    ASSERT_EQ(list.RowCounter(), 2);
+    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("101"));
+    EXPECT_EQ(Cell(list, 1, 1), QStringLiteral("100"));
+}
+
 TEST_F(RefreshTest, SignalStateFollowsTheDecodersOwnTexts) {
     struct Row {
         RadioMode mode;
@@ -264,11 +283,11 @@ class RecordingVoiceFollow : public ITetraVoiceFollow {
 public:
     explicit RecordingVoiceFollow(platform::FairMutex& lock) : lock_(lock) {}
     void DropCurrentUsage() override {
-        lockFree_ = lockFree_ || lock_.try_lock();
+        NoteWhetherLocked();
         ++drops;
     }
     void SelectUsage(int usage) override {
-        lockFree_ = lockFree_ || lock_.try_lock();
+        NoteWhetherLocked();
         selected.push_back(usage);
     }
     bool CalledUnlocked() const { return lockFree_; }
@@ -276,6 +295,12 @@ public:
     std::vector<int> selected;
 
 private:
+    // The lock is taken when free (and given back at once): then the caller did not hold it.
+    void NoteWhetherLocked() {
+        if (!lock_.try_lock()) return;
+        lock_.unlock();
+        lockFree_ = true;
+    }
     platform::FairMutex& lock_;
     bool lockFree_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -154,6 +156,26 @@ TEST(TetraBurstSync, LossOfTrainingGoesBackToHuntingAndTheTextsChangeOnlyAt1020B
     Feed(rig.dec, TetraBits(1024, 0), 64);
     EXPECT_STREQ(rig.dec.SyncText(), "No Sync");
     EXPECT_STREQ(rig.dec.VoiceText(), "No Voice");
+}
+
+// The log's pieces written to the standard error stream, so that the order of the two shows.
+class StderrLog : public ITetraLog {
+public:
+    void Write(const char* text) override { std::fputs(text, stderr); }
+};
+
+TEST(TetraBurstSync, ABurstsProblemIsReportedAfterTheBurstIsLogged) {
+    Stream s(0, 8);
+    Rig rig;
+    Feed(rig.dec, s.bits, 64);
+    ASSERT_EQ(rig.dec.RxState()->state, kTetraRxLocked);
+    StderrLog both;
+    rig.dec.SetLog(&both);
+    testing::internal::CaptureStderr();
+    Feed(rig.dec, TetraBits(64 * 8, 0), 64);
+    const std::string out = testing::internal::GetCapturedStderr();
+    rig.dec.SetLog(&rig.log);
+    EXPECT_EQ(out, "\nBURST\n#### could not find successive burst training sequence\n");
 }
 
 // One locked burst, then a burst whose training field is replaced by seq at position pos.
