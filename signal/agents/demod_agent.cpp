@@ -12,8 +12,9 @@
 namespace {
 using K = FrontEndKind;
 
-// How long a step waits for a ring-1 block (ms): TETRA, at 18,000 symbols/s, takes its blocks most
-// eagerly; the waits stay short of the stream agent's 10 ms push wait.
+// How long a step waits for a ring-1 block (ms), the pause each step took after finding the ring
+// empty: TETRA takes its blocks most eagerly, MPT-1327 least. A pop waits only on an empty ring and
+// the stream agent's push only on a full one, so the two waits never add up.
 constexpr int kTetraRawWaitMs = 1;
 constexpr int kMptRawWaitMs = 10;
 constexpr int kRawWaitMs = 2;
@@ -100,6 +101,11 @@ void CDemodAgent::SetAudioRing(CBlockRing* ring) {
 ChannelOffset CDemodAgent::LastOffset() const {
     std::lock_guard<platform::FairMutex> g(const_cast<platform::FairMutex&>(lock_));
     return offset_;
+}
+
+DemodParams CDemodAgent::LastParams() const {
+    std::lock_guard<platform::FairMutex> g(const_cast<platform::FairMutex&>(lock_));
+    return params_;
 }
 
 bool CDemodAgent::PrepareParams(RadioMode mode) {
@@ -240,6 +246,9 @@ void CDemodAgent::Step() {
 }
 
 void CDemodAgent::run() {
-    SetupMode(owner_.CurrentMode());
+    // At its start the agent sets up the four-level FSK front end with DMR's values for the whole
+    // family and for STANAG 4285 as well; starting decoding sets the family's own variant up later.
+    const RadioMode mode = owner_.CurrentMode();
+    SetupMode(IsDmrFamily(mode) || mode == RadioMode::Stanag4285 ? RadioMode::Dmr : mode);
     while (Running()) Step();
 }

@@ -60,6 +60,8 @@ public:
     bool AdsbPrint() const { return adsbPrint_.load(std::memory_order_relaxed); }
     // The channel offset of the last set-up.
     ChannelOffset LastOffset() const;
+    // The parameter block of the last set-up.
+    DemodParams LastParams() const;
     // Whether the FM front end holds a set-up (it outlives mode changes until its next set-up);
     // read while the agent's thread does not run.
     bool FmFrontEndSetUp() const { return fm_.IsSetUp(); }

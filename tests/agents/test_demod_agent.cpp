@@ -22,16 +22,21 @@ namespace {
 
 struct RecordingHolder : ITetraDemodHolder {
     int setups = 0, releases = 0;
+    bool setUp = false;
     DemodParams params;
     std::vector<int> counts;
     std::vector<double> i, q;  // the last call's samples
     int Setup(const DemodParams& p, CBlockRing&) override {
         ++setups;
         params = p;
+        setUp = true;
         return 1;
     }
-    void Release() override { ++releases; }
-    bool IsSetUp() const override { return setups > releases; }
+    void Release() override {
+        ++releases;
+        setUp = false;
+    }
+    bool IsSetUp() const override { return setUp; }
     void Process(const double* pi, const double* pq, int n) override {
         counts.push_back(n);
         i.assign(pi, pi + n);
@@ -122,6 +127,7 @@ TEST(DemodAgent, EveryModeSetsItsStepAndAResetReturnsToIdle) {
         agent.SetupMode(row->mode);
         EXPECT_EQ(agent.StepType(), row->demodStep);
         EXPECT_EQ(holder.setups, row->frontEnd == FrontEndKind::Pi4Dqpsk ? 1 : 0);
+        EXPECT_EQ(holder.IsSetUp(), row->frontEnd == FrontEndKind::Pi4Dqpsk);
         EXPECT_EQ(adsb.IsSetUp(), row->frontEnd == FrontEndKind::RawAdsb);
         agent.ResetAll();
         EXPECT_EQ(agent.StepType(), DemodStepType::Idle);
@@ -389,6 +395,23 @@ TEST(DemodAgent, SetsUpTheModeItStartsIn) {
     EXPECT_EQ(agent.StepType(), DemodStepType::Ais);
     agent.StopRunning();
     agent.wait();
+}
+
+TEST(DemodAgent, StartsTheWholeFskFamilyAndStanagWithDmrsSetUp) {
+    for (const RadioMode mode : {RadioMode::Dmr, RadioMode::Nxdn48, RadioMode::Dpmr, RadioMode::Stanag4285}) {
+        SCOPED_TRACE(GetModeName(mode));
+        FakeDemodOwner owner;
+        owner.mode = mode;
+        CDemodAgent agent(owner);
+        ASSERT_TRUE(agent.start());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (agent.StepType() != DemodStepType::DmrFamily && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(agent.StepType(), DemodStepType::DmrFamily);
+        EXPECT_EQ(agent.LastParams().bandwidthHz, GetModeInfo(RadioMode::Dmr).bandwidthHz);
+        agent.StopRunning();
+        agent.wait();
+    }
 }
 
 TEST(DemodAgent, StartsAndStopsRepeatedly) {
