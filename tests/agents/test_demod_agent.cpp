@@ -384,15 +384,20 @@ TEST(DemodAgent, NfmChannelAboveTheCentreGivesItsToneAsAudio) {
     EXPECT_NEAR(crossings / 2.0 / seconds, 1000.0, 20.0);
 }
 
+// Starts the agent, waits (boundedly) for the step its start sets up, and returns that step.
+DemodStepType StepAfterStart(CDemodAgent& agent, DemodStepType expected) {
+    EXPECT_TRUE(agent.start());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (agent.StepType() != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return agent.StepType();
+}
+
 TEST(DemodAgent, SetsUpTheModeItStartsIn) {
     FakeDemodOwner owner;
     owner.mode = RadioMode::Ais;  // a mode that only the agent's start sets up
     CDemodAgent agent(owner);
-    ASSERT_TRUE(agent.start());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (agent.StepType() != DemodStepType::Ais && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(agent.StepType(), DemodStepType::Ais);
+    EXPECT_EQ(StepAfterStart(agent, DemodStepType::Ais), DemodStepType::Ais);
     agent.StopRunning();
     agent.wait();
 }
@@ -403,11 +408,7 @@ TEST(DemodAgent, StartsTheWholeFskFamilyAndStanagWithDmrsSetUp) {
         FakeDemodOwner owner;
         owner.mode = mode;
         CDemodAgent agent(owner);
-        ASSERT_TRUE(agent.start());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (agent.StepType() != DemodStepType::DmrFamily && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(agent.StepType(), DemodStepType::DmrFamily);
+        EXPECT_EQ(StepAfterStart(agent, DemodStepType::DmrFamily), DemodStepType::DmrFamily);
         EXPECT_EQ(agent.LastParams().bandwidthHz, GetModeInfo(RadioMode::Dmr).bandwidthHz);
         agent.StopRunning();
         agent.wait();
