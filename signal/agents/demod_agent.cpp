@@ -6,6 +6,7 @@
 #include "platform/sleep.h"
 #include "platform/text_file.h"
 #include "signal/core/block_ring.h"
+#include "signal/core/enum_table.h"
 #include "signal/decode/decode_work.h"
 #include "signal/dsp/int32_sample.h"
 
@@ -56,12 +57,9 @@ constexpr KindInfo kKinds[] = {
     {K::RawAdsb, kRawWaitMs, SoundCardFeed::AsIq, 0.0, false},
 };
 static_assert(std::size(kKinds) == kFrontEndKindCount, "one row per FrontEndKind");
+static_assert(RowsInEnumOrder(kKinds, &KindInfo::kind), "rows are indexed by FrontEndKind");
 
-const KindInfo& Kind(FrontEndKind kind) {
-    for (const KindInfo& k : kKinds)
-        if (k.kind == kind) return k;
-    return kKinds[0];
-}
+const KindInfo& Kind(FrontEndKind kind) { return RowOf(kKinds, kind); }
 }  // namespace
 
 CDemodAgent::CDemodAgent(IDemodAgentOwner& owner)

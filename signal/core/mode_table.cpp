@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "signal/core/enum_table.h"
+
 namespace {
 using R = RadioMode;
 using S = DemodStepType;
@@ -56,17 +58,12 @@ constexpr ModeInfo kModes[] = {
 };
 static_assert(std::size(kModes) == kRadioModeCount, "one row per RadioMode");
 
-constexpr bool RowsInEnumOrder() {
-    for (int i = 0; i < kRadioModeCount; ++i)
-        if (static_cast<int>(kModes[i].mode) != i) return false;
-    return true;
-}
-static_assert(RowsInEnumOrder(), "rows are indexed by RadioMode");
+static_assert(RowsInEnumOrder(kModes, &ModeInfo::mode), "rows are indexed by RadioMode");
 
-bool Known(int mode) { return mode >= 0 && mode < kRadioModeCount; }
+bool Known(int mode) { return HasRow<kRadioModeCount>(mode); }
 }  // namespace
 
-const ModeInfo& GetModeInfo(int mode) { return kModes[Known(mode) ? mode : 0]; }
+const ModeInfo& GetModeInfo(int mode) { return RowOf(kModes, mode); }
 const ModeInfo& GetModeInfo(RadioMode mode) { return GetModeInfo(static_cast<int>(mode)); }
 const ModeInfo* ModeTableBegin() { return std::begin(kModes); }
 const ModeInfo* ModeTableEnd() { return std::end(kModes); }

@@ -1,5 +1,7 @@
 #include "signal/decode/decode_work.h"
 
+#include "signal/core/enum_table.h"
+
 namespace {
 using W = DecodeWorkType;
 using F = DecodeFeed;
@@ -26,10 +28,7 @@ constexpr DecodeWorkInfo kWork[] = {
     {W::Nxdn96, F::FskSamples, kNarrowFskScale, nullptr, &DecoderSet::nxdn, N::Nxdn96},
     {W::Dpmr, F::FskSamples, kNarrowFskScale, nullptr, &DecoderSet::dpmr, N::Unchanged},
 };
+static_assert(RowsInEnumOrder(kWork, &DecodeWorkInfo::work), "rows are indexed by DecodeWorkType");
 }  // namespace
 
-const DecodeWorkInfo& GetDecodeWorkInfo(DecodeWorkType work) {
-    for (const DecodeWorkInfo& row : kWork)
-        if (row.work == work) return row;
-    return kWork[0];
-}
+const DecodeWorkInfo& GetDecodeWorkInfo(DecodeWorkType work) { return RowOf(kWork, work); }

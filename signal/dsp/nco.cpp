@@ -26,7 +26,7 @@ void CNco::SetFrequency(double f, double fs) {
     }
 }
 
-void CNco::MixBlock(double* i, double* q, int count) {
+void CNco::MixBlock(const double* inI, const double* inQ, int count, double* outI, double* outQ) {
     double pr = phasorRe;
     double pi = phasorIm;
     const double sr = stepRe;
@@ -37,7 +37,11 @@ void CNco::MixBlock(double* i, double* q, int count) {
         const double g = kMagnitudeTarget - (wr * wr + wi * wi);
         pr = g * wr;
         pi = g * wi;
-        RotateSample(i[k], q[k], pr, pi);
+        double a = inI[k];
+        double b = inQ[k];
+        RotateSample(a, b, pr, pi);
+        outI[k] = a;
+        outQ[k] = b;
     }
     phasorRe = pr;
     phasorIm = pi;

@@ -12,9 +12,11 @@ struct CNco {
     // Stores f (Hz, signed) and fs (Hz). A phasor of exactly 0 becomes 1 + 0j. When fs != 0 the step
     // becomes (cos, sin) of 2 pi f / fs, each rounded to single precision; fs == 0 keeps the step.
     void SetFrequency(double f, double fs);
-    // Multiplies count samples (i[k] + j q[k]) in place by the running phasor, which is advanced
-    // before each sample.
-    void MixBlock(double* i, double* q, int count);
+    // Multiplies count samples (inI[k] + j inQ[k]) by the running phasor, which is advanced before
+    // each sample, into outI and outQ (which may be the inputs).
+    void MixBlock(const double* inI, const double* inQ, int count, double* outI, double* outQ);
+    // The same in place.
+    void MixBlock(double* i, double* q, int count) { MixBlock(i, q, count, i, q); }
 
     double stepRe = 0.0;
     double stepIm = 0.0;

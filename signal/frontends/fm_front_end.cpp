@@ -1,7 +1,5 @@
 #include "signal/frontends/fm_front_end.h"
 
-#include <algorithm>
-
 void fm_discriminate(const double* i, const double* q, int n, double& prevI, double& prevQ, double* out) {
     Discriminate(i, q, n, 1.0, prevI, prevQ, out);
 }
@@ -36,10 +34,7 @@ int CFmFrontEnd::Setup(const DemodParams& params) {
 void CFmFrontEnd::Process(const double* i, const double* q, int count) {
     if (!set_up_ || i == nullptr || q == nullptr) return;
     const int n = FrontEndCount(count);
-    // The oscillator mixes in place, so the caller's samples are copied first.
-    std::copy_n(i, n, work_i_.get());
-    std::copy_n(q, n, work_q_.get());
-    oscillator_.MixBlock(work_i_.get(), work_q_.get(), n);
+    oscillator_.MixBlock(i, q, n, work_i_.get(), work_q_.get());
     const int atStage = resampler_.Process(work_i_.get(), work_q_.get(), n);
     const int m = second_.Process(resampler_.OutI(), resampler_.OutQ(), atStage, stage_i_.get(), stage_q_.get());
     if (m == 0) return;
