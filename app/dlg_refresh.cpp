@@ -20,11 +20,7 @@ using namespace app;
 
 namespace {
 
-template <class Record, class Row>
-auto Builder(Row (*f)(const Record&)) {
-    return [f](const Record& r) { return f(r); };
-}
-
+// For the lists whose rows go nowhere else.
 constexpr auto kNothingMore = [](const auto&) {};
 
 }  // namespace
@@ -60,8 +56,7 @@ void CMarvindDlg::RefreshModeList() {
 
 void CMarvindDlg::UpdateTetraList() {
     // The table holds back calls whose identifier is not above 0; they never reach the list.
-    ShowChangedRecords(results_.tetra, tetraChanged_, *tetraList_, Builder(&TetraRowOf), Builder(&TetraUpdateRowOf),
-                kNothingMore);
+    ShowChangedRecords(results_.tetra, tetraChanged_, *tetraList_, &TetraRowOf, &TetraUpdateRowOf, kNothingMore);
 }
 
 void CMarvindDlg::UpdateMptList() {
@@ -72,22 +67,20 @@ void CMarvindDlg::UpdateMptList() {
 }
 
 void CMarvindDlg::UpdateDmrList() {
-    ShowChangedRecords(results_.dmr, dmrChanged_, *dmrList_, Builder(&DmrRowOf), Builder(&DmrRowOf), kNothingMore);
+    ShowChangedRecords(results_.dmr, dmrChanged_, *dmrList_, &DmrRowOf, &DmrRowOf, kNothingMore);
 }
 
 void CMarvindDlg::UpdateAcarsList() {
-    ShowChangedRecords(results_.acars, acarsChanged_, *acarsList_, Builder(&AcarsRowOf), Builder(&AcarsRowOf),
-                kNothingMore);
+    ShowChangedRecords(results_.acars, acarsChanged_, *acarsList_, &AcarsRowOf, &AcarsRowOf, kNothingMore);
 }
 
 void CMarvindDlg::UpdatePocsagList() {
-    ShowChangedRecords(results_.pocsag, pocsagChanged_, *pocsagList_, Builder(&PocsagRowOf), Builder(&PocsagRowOf),
-                kNothingMore);
+    ShowChangedRecords(results_.pocsag, pocsagChanged_, *pocsagList_, &PocsagRowOf, &PocsagRowOf, kNothingMore);
 }
 
 void CMarvindDlg::UpdateAdsbList() {
-    ShowChangedRecords(results_.adsb, adsbChanged_, *adsbList_, Builder(&AdsbRowOf), Builder(&AdsbRowOf),
-                [this](const AdsbRow& row) { WriteAdsbInteractive(row); });
+    ShowChangedRecords(results_.adsb, adsbChanged_, *adsbList_, &AdsbRowOf, &AdsbRowOf,
+                       [this](const AdsbRow& row) { WriteAdsbInteractive(row); });
 }
 
 void CMarvindDlg::WriteAdsbInteractive(const AdsbRow& row) {
@@ -133,7 +126,8 @@ void CMarvindDlg::PostChannelInfo(int trafficChannel, int controlChannel) {
 }
 
 void CMarvindDlg::PostNetId(int networkId) {
-    QMetaObject::invokeMethod(this, [this, networkId] { OnMptNetId(networkId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, networkId] { OnMptNetId(networkId); }, Qt::QueuedConnection);
 }
 
 void CMarvindDlg::OnSelectVoiceId(int voiceId) {
