@@ -244,9 +244,8 @@ void CDemodAgent::Step() {
 }
 
 void CDemodAgent::run() {
-    // At its start the agent sets up the four-level FSK front end with DMR's values for the whole
-    // family and for STANAG 4285 as well; starting decoding sets the family's own variant up later.
-    const RadioMode mode = owner_.CurrentMode();
-    SetupMode(IsDmrFamily(mode) || mode == RadioMode::Stanag4285 ? RadioMode::Dmr : mode);
+    // Starting decoding sets up a mode's own variant later; the agent's start may run another's.
+    const ModeInfo& info = GetModeInfo(owner_.CurrentMode());
+    SetupMode(info.agentStartAs != RadioMode::NoMode ? info.agentStartAs : info.mode);
     while (Running()) Step();
 }

@@ -23,7 +23,8 @@ constexpr ModeInfo kModes[] = {
     // clang-format off
     // mode, name, channel width, audio rate, bandwidth, symbol rate, demodulation step, decode work;
     // front end, decoder ring, values per decoder block, floats per audio block, sound-card bypass,
-    // served from a file, served from the sound card, status texts, result list, tile face
+    // served from a file, served from the sound card, status texts, result list, tile face; where
+    // given, set up at the agent's start only, and the mode whose set-up the agent's start runs
     {R::NoMode,     "NoMode",     0.025,  96000, 0,      0,     S::Idle,      W::Idle,
      F::None,     D::None,      0,     0,    N, Y, Y, T::None,         L::None,   nullptr},
     {R::Am,         "AM",         0.008,  16000, 6000,   8000,  S::Am,        W::Idle,
@@ -39,17 +40,17 @@ constexpr ModeInfo kModes[] = {
     {R::Dmr,        "DMR",        0.014,  8000,  14000,  18000, S::DmrFamily, W::Dmr,
      F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::Dmr,    " DMR "},
     {R::Nxdn48,     "NXDN48",     0.0075, 8000,  8000,   18000, S::DmrFamily, W::Nxdn48,
-     F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::None,   "NX48"},
+     F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::None,   "NX48", N, R::Dmr},
     {R::Nxdn96,     "NXDN96",     0.014,  8000,  14000,  18000, S::DmrFamily, W::Nxdn96,
-     F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::None,   "NX96"},
+     F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::None,   "NX96", N, R::Dmr},
     {R::Dpmr,       "dpmr",       0.0075, 8000,  8000,   18000, S::DmrFamily, W::Dpmr,
-     F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::None,   "dPmr"},
+     F::Fsk,      D::Demod,     16384, 160,  Y, Y, Y, T::SyncAndVoice, L::None,   "dPmr", N, R::Dmr},
     {R::Acars,      "ACARS",      0.008,  16000, 6000,   8000,  S::Acars,     W::Acars,
      F::Acars,    D::Demod,     32768, 1024, N, Y, Y, T::Sync,         L::Acars,  nullptr},
     {R::Ais,        "AIS",        0.025,  48000, 25000,  8000,  S::Ais,       W::Idle,
      F::Ais,      D::Demod,     4096,  4096, N, Y, Y, T::None,         L::None,   nullptr, Y},
     {R::Stanag4285, "STANAG4285", 0.025,  8000,  0,      0,     S::Idle,      W::Stanag4285,
-     F::None,     D::None,      0,     0,    N, Y, Y, T::None,         L::None,   nullptr},
+     F::None,     D::None,      0,     0,    N, Y, Y, T::None,         L::None,   nullptr, N, R::Dmr},
     {R::Pocsag,     "POCSAG",     0.012,  48000, 12000,  18000, S::Pocsag,    W::Pocsag,
      F::Pocsag,   D::Demod,     4096,  4096, Y, Y, Y, T::None,         L::Pocsag, " Pocsag "},
     {R::Adsb,       "ADSB",       0.05,   8000,  0,      0,     S::Adsb,      W::Idle,

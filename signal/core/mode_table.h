@@ -64,6 +64,9 @@ struct ModeInfo {
     // The mode's demodulation is set up only when the demodulation agent starts in it, never by
     // starting decoding or by a mode change (AIS).
     bool agentStartOnly = false;
+    // The mode whose set-up the demodulation agent runs when it starts in this one: the FSK family
+    // and STANAG 4285 start with DMR's; NoMode means the mode's own.
+    RadioMode agentStartAs = RadioMode::NoMode;
 };
 
 // The row of a mode; the NoMode row for a value outside the enumeration.
