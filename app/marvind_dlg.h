@@ -68,9 +68,6 @@ public:
     static constexpr int kMaxDeviceNames = 100;
     static constexpr int kSoundSettingsDeviceNames = 10;
     static constexpr const char* kWavFilter = "WAV Files (*.wav);;Wave Files (*.wav)";
-    // The MPT-1327 channel spacing and the frequency of channel 0 until the network says (MHz).
-    static constexpr double kMptChannelSpacingMHz = 0.0125;
-    static constexpr double kMptDefaultBaseMHz = 403.998;
 
     // The decoders' result tables and status texts. They belong to the window, not to a thread, so
     // that the refresh can go on reading them while decoding is stopped; the decoders write into

@@ -103,8 +103,8 @@ double ParseLeadingDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string FormatInt(int value) {
-    char buffer[16];
+std::string FormatInt(long long value) {
+    char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }

@@ -20,8 +20,8 @@ int ParseLeadingInt(std::string_view text);
 // too small becomes 0.
 double ParseLeadingDouble(std::string_view text);
 
-// "%d".
-std::string FormatInt(int value);
+// "%d" (of any int and of any 32-bit unsigned value).
+std::string FormatInt(long long value);
 
 // printf's "%<minWidth>.<precision>f" in the C locale: fixed notation, right-aligned with spaces to
 // at least minWidth characters. precision is 0..17.

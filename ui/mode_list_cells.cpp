@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "config/number_text.h"
+#include "decoders/mpt1327/mpt_call_table.h"
 #include "ui/mode_list_layout.h"
 
 namespace ui {
@@ -16,35 +18,19 @@ using TypeTexts = std::array<const char*, 3>;
 constexpr TypeTexts kMptTypeTexts{"Voice", "Data", "UnKnown"};
 constexpr TypeTexts kDmrTypeTexts{"Individual", "Group", "UnKnown"};
 
-// MPT-1327 channels are 12.5 kHz apart, counted up from the network's base frequency.
-constexpr double kMptChannelSpacingMHz = 0.0125;
 constexpr double kKilometresPerNauticalMile = 1.852;
 
 // The text that stands for id 0, the base station.
 constexpr const char* kBaseText = "Base";
 
-// std::to_chars never looks at the locale, so these are the C locale's "%d", "%x" and "%.Nf".
-// A fixed-point double can take 309 digits before the point.
-constexpr std::size_t kNumberBufferSize = 400;
-
-std::string Decimal(long long value) {
-    std::array<char, kNumberBufferSize> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), end);
-}
+// config's number texts never look at the locale: they are the C locale's "%d" and "%.Nf". The
+// field widths of the rules ("%3.4f", "%3.3f") never pad: the shortest such text is already longer.
+std::string Decimal(long long value) { return config::FormatInt(value); }
+std::string Fixed(double value, int decimals) { return config::FormatFixed(value, decimals); }
 
 std::string Hex(std::uint32_t value) {
-    std::array<char, kNumberBufferSize> buffer{};
+    std::array<char, 16> buffer{};
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, 16).ptr;
-    return std::string(buffer.data(), end);
-}
-
-// "%.Nf". The field widths of the rules ("%3.4f", "%3.3f") never pad: the shortest such text is
-// already longer than the width.
-std::string Fixed(double value, int decimals) {
-    std::array<char, kNumberBufferSize> buffer{};
-    const auto end =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals).ptr;
     return std::string(buffer.data(), end);
 }
 

@@ -8,6 +8,10 @@
 #include "decoders/result_table.h"
 
 inline constexpr int kMptCallTableEntries = 1000;
+// MPT-1327 traffic channels lie 12.5 kHz apart, counted up from the network's channel 0, which is
+// taken to lie at 403.998 MHz until the network's own channel numbers place it.
+inline constexpr double kMptChannelSpacingMHz = 0.0125;
+inline constexpr double kMptDefaultBaseMHz = 403.998;
 
 enum class MptCallType : std::int32_t { Voice = 0, Data = 1, Unknown = 2 };
 
