@@ -18,7 +18,14 @@ T* TallocZeroNamed(const char* name) {
 
 }  // namespace
 
-CTetraDecoder::CTetraDecoder() = default;
+CTetraDecoder::CTetraDecoder() {
+    sinks_.log = &logFiles_;
+    sinks_.traffic = &logFiles_;
+    sinks_.events = &events_;
+    log_ = &logFiles_;
+    lowerMac_.SetLog(log_);
+    upperMac_.SetSinks(sinks_);
+}
 
 CTetraDecoder::~CTetraDecoder() {
     // The lower MAC lets go of the MAC state before it goes. The states are released here too, so
@@ -33,10 +40,13 @@ int CTetraDecoder::Init() {
     if (!rx_) rx_ = TallocZeroNamed<tetra_rx_state>("struct tetra_rx_state");
     if (rx_) rx_->mac_state = mac_;
     // Only memory can run out here; then no block is decoded, and the user is told so once.
+    const bool firstSetup = !initialised_;
+    initialised_ = true;
     if (lowerMac_.Setup(mac_) != 1) {
         std::printf("TETRA decoder could not be set up (out of memory): no block will be decoded\n");
         return 0;
     }
+    if (firstSetup) lowerMac_.SetUpperMac(&upperMac_);
     return 1;
 }
 

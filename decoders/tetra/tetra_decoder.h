@@ -7,8 +7,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include <string_view>
+
 #include "decoders/tetra/burst_sync.h"
 #include "decoders/tetra/lower_mac.h"
+#include "decoders/tetra/tetra_call_table.h"
+#include "decoders/tetra/tetra_event_client.h"
+#include "decoders/tetra/tetra_log_files.h"
+#include "decoders/tetra/tetra_upper_mac.h"
 #include "decoders/tetra/tetra_sinks.h"
 #include "decoders/tetra/tetra_types.h"
 #include "signal/decode/decoder_inputs.h"
@@ -26,17 +32,43 @@ public:
     CTetraDecoder(const CTetraDecoder&) = delete;
     CTetraDecoder& operator=(const CTetraDecoder&) = delete;
 
-    // Allocates the receiver and MAC states and sets up the lower MAC. Returns 1; a second call
-    // keeps the states the first made.
+    // Allocates the receiver and MAC states and sets up the lower MAC with the decoder's own upper
+    // MAC. Returns 1; a second call keeps the states the first made.
     int Init();
 
-    // Where results go (each may be null: dropped). Set before decoding starts.
+    // Where results go (each may be null: dropped). Set before decoding starts. By default the
+    // blocks go to the decoder's own upper MAC, the logs to "LogOutput.txt" (while "Save Output" is
+    // on) and "TrafficLog.txt" in the working directory, the event lines to the event-line client.
     void SetUpperMac(ITetraUpperMac* upperMac) { lowerMac_.SetUpperMac(upperMac); }
     void SetSpeechPath(ITetraSpeechPath* speech) { lowerMac_.SetSpeechPath(speech); }
     void SetLog(ITetraLog* log) {
         log_ = log;
         lowerMac_.SetLog(log);
+        sinks_.log = log;
+        upperMac_.SetSinks(sinks_);
     }
+    void SetTrafficLog(ITetraTrafficLog* traffic) {
+        sinks_.traffic = traffic;
+        upperMac_.SetSinks(sinks_);
+    }
+    void SetEventSink(ITetraEventSink* events) {
+        sinks_.events = events;
+        upperMac_.SetSinks(sinks_);
+    }
+    // The call table the call-control handlers fill (it outlives the decoder's use of it).
+    void SetCallTable(TetraCallTable* table) {
+        sinks_.table = table;
+        upperMac_.SetSinks(sinks_);
+    }
+    // Connects the event-line client to "host:port" (settings line 21); empty: no event lines.
+    // Called before the decode thread runs. False when the endpoint is set but cannot be reached.
+    bool OpenEventLine(std::string_view endpoint) { return endpoint.empty() || events_.Open(endpoint); }
+
+    // "Save Output": the decoder log goes to "LogOutput.txt" while it is on. Any thread.
+    void SetSaveOutput(bool on) { logFiles_.SetSaveOutput(on); }
+    bool SaveOutput() const { return logFiles_.SaveOutput(); }
+
+    const CTetraUpperMac& UpperMac() const { return upperMac_; }
 
     // The decode step's entry: any number of bits, handed on to the burst synchroniser in runs of
     // 64 (a partial run waits for the next call), so the result does not depend on how the stream
@@ -70,5 +102,10 @@ private:
     std::atomic<int> syncSet_{0};
     std::atomic<int> voiceSet_{0};
 
+    bool initialised_ = false;
+    CTetraLogFiles logFiles_;
+    CTetraEventLineClient events_;
+    CTetraUpperMac upperMac_;
     ITetraLog* log_ = nullptr;
+    TetraUpperSinks sinks_;
 };

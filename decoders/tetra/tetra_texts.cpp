@@ -19,7 +19,7 @@ const char* bits_to_text(tetra_bit_text* buffer, const std::uint8_t* bits, int c
 
 void tetra_log_write(ITetraLog* log, const char* format, ...) {
     if (!log) return;
-    char text[512];
+    char text[8192];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);

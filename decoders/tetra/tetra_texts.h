@@ -18,5 +18,5 @@ struct tetra_bit_text {
 // returns the text (valid until the buffer's next use).
 const char* bits_to_text(tetra_bit_text* buffer, const std::uint8_t* bits, int count);
 
-// Formats one piece of the log (at most 511 characters) and writes it; nothing when log is null.
+// Formats one piece of the log (at most 8191 characters: a TL-SDU's bit text fits) and writes it; nothing when log is null.
 void tetra_log_write(ITetraLog* log, const char* format, ...) __attribute__((format(printf, 2, 3)));

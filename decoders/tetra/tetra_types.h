@@ -27,6 +27,27 @@ enum TetraRxState : std::int32_t {
     kTetraRxLocked = 2,
 };
 
+// The decoded broadcast SYSINFO of the cell, as the MAC state keeps it.
+struct tetra_sysinfo {
+    std::uint32_t main_carrier;       // 12 bits
+    std::uint32_t frequency_band;     // 4 bits
+    std::uint32_t offset;             // 2-bit offset code
+    std::uint32_t duplex_spacing;     // 3-bit code
+    std::uint32_t reverse_operation;  // 1 bit
+    std::uint32_t secondary_control;  // number of common secondary control channels, 2 bits
+    std::uint32_t ms_tx_power_max;    // 3 bits
+    std::uint32_t rx_level_access_min;  // 4 bits
+    std::uint32_t access_parameter;   // 4 bits
+    std::uint32_t downlink_timeout;   // 4 bits
+    std::uint32_t cck_flag;           // 1: the 16 bits are a cipher key identifier, 0: the hyperframe
+    std::uint32_t hyperframe_or_cck;  // 16 bits
+    std::uint32_t location_area;      // 14 bits
+    std::uint32_t subscriber_class;   // 16 bits
+    std::uint32_t service_details;    // 12 bits
+    std::uint32_t downlink_hz;
+    std::uint32_t uplink_hz;          // 0 when the duplex spacing is undefined for the band
+};
+
 struct tetra_mac_state {
     std::uint32_t mcc;          // 10 bits
     std::uint32_t mnc;          // 14 bits
@@ -34,6 +55,8 @@ struct tetra_mac_state {
     tetra_tdma_time time;       // of the block being decoded
     std::uint32_t scrambling_code;
     int dl_usage;               // current downlink usage marker (set by the upper MAC from the AACH)
+    tetra_sysinfo sysinfo;      // of the latest SYSINFO (valid once have_sysinfo is 1)
+    int have_sysinfo;
 };
 
 struct tetra_rx_state {

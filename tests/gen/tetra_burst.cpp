@@ -31,6 +31,17 @@ TetraBits FramedBurst() {
     return burst;
 }
 
+// A signalling block holding only a null PDU: MAC-RESOURCE, length 2 octets, address type 0.
+TetraBits NullBlock(int bits) {
+    TetraBitWriter w;
+    w.Put(0, 7);
+    w.Put(2, 6);
+    w.Put(0, 3);
+    TetraBits block = w.Bits();
+    block.resize(static_cast<std::size_t>(bits), 0);
+    return block;
+}
+
 }  // namespace
 
 TetraBits TetraNormalBurst(const TetraBits& block1, const TetraBits& broadcast30, const TetraBits& block2, bool split) {
@@ -67,7 +78,9 @@ TetraSlotPlan TetraScheduleSlot(const TetraCellConfig& cell, const TetraTime& ti
     const std::uint64_t slotSeed =
         cell.seed * 1000003ull + (static_cast<std::uint64_t>(time.mn) * 18 + time.fn) * 4 + time.tn;
     const unsigned usage = time.fn == 18 ? 0 : (time.tn <= 4 ? cell.trafficUsage[time.tn] : 0u);
-    plan.aach = BuildAccessAssign({0, usage >= 4 ? usage : 2u, 0});
+    // Frames 1 to 17: header 01, field 1 the downlink usage marker (2 common control, or the traffic
+    // marker), field 2 an access field. Frame 18: header 00, both fields access fields.
+    plan.aach = BuildAccessAssign({time.fn == 18 ? 0u : 1u, usage >= 4 ? usage : 2u, 0});
     if (time.fn == 18) {
         plan.kind = TetraSlotPlan::Kind::Sync;
         TetraSyncPdu sync;
@@ -78,13 +91,15 @@ TetraSlotPlan TetraScheduleSlot(const TetraCellConfig& cell, const TetraTime& ti
     } else if (time.tn == 1) {
         plan.kind = TetraSlotPlan::Kind::Split;
         plan.block1 = BuildSysinfoPdu(cell.sysinfo);
-        plan.block2 = TetraPatternBits(124, slotSeed);
+        plan.block2 = cell.nullFiller ? NullBlock(124) : TetraPatternBits(124, slotSeed);
     } else if (usage >= 4) {
         plan.kind = TetraSlotPlan::Kind::Traffic;
         plan.traffic = TetraPatternBits(432, slotSeed);
     } else {
         plan.kind = TetraSlotPlan::Kind::FullSlot;
-        plan.block1 = TetraPatternBits(268, slotSeed);
+        plan.block1 = cell.nullFiller ? NullBlock(268) : TetraPatternBits(268, slotSeed);
+        for (const auto& [at, block] : cell.signalling)
+            if (at == time) plan.block1 = block;
     }
     return plan;
 }

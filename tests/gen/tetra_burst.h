@@ -6,6 +6,7 @@
 // block, block 2), both framed by the extended training sequence.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/gen/tetra_coding.h"
@@ -59,13 +60,19 @@ struct TetraCellConfig {
     // Timeslots (1..4) of frames 1..17 that carry speech, with their usage marker (4..63); 0 = none.
     unsigned trafficUsage[5] = {0, 0, 0, 0, 0};
     std::uint64_t seed = 1;  // filler and traffic bits
+    // Full-slot signalling blocks (268 type-1 bits: MAC PDUs) sent in place of the filler of the
+    // named timeslots; a time in frame 18, in timeslot 1 or in a traffic slot is not used.
+    std::vector<std::pair<TetraTime, TetraBits>> signalling;
+    // Signalling blocks that carry nothing are null PDUs (MAC-RESOURCE, address type 0) instead of
+    // filler bits, as a cell sends them.
+    bool nullFiller = false;
 };
 
 // The generator's schedule: frame 18 carries synchronisation bursts in every timeslot (SYNC PDU,
 // SYSINFO in block 2); timeslot 1 of frames 1..17 carries split bursts (SYSINFO, then a filler
 // half-slot block); the other timeslots carry full-slot signalling blocks of filler bits, or traffic
-// where trafficUsage names a marker. The AACH holds ACCESS-ASSIGN with header 00 and the slot's
-// downlink usage (2 common control, or the traffic marker).
+// where trafficUsage names a marker. The AACH holds ACCESS-ASSIGN with field 1 = 2 (common control)
+// or the traffic marker: header 01 (field 1 the downlink usage) in frames 1..17, header 00 in 18.
 TetraSlotPlan TetraScheduleSlot(const TetraCellConfig& cell, const TetraTime& time);
 // The 510 bits of one slot.
 TetraBits TetraEncodeSlot(const TetraCellConfig& cell, const TetraSlotPlan& plan);

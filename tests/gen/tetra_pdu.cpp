@@ -3,7 +3,8 @@
 namespace gen {
 
 void TetraBitWriter::Put(std::uint32_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) bits_.push_back(static_cast<std::uint8_t>((value >> i) & 1u));
+    // A field wider than 32 bits has zeros above the value's bits.
+    for (int i = width - 1; i >= 0; --i) bits_.push_back(i >= 32 ? 0 : static_cast<std::uint8_t>((value >> i) & 1u));
 }
 
 std::uint32_t TetraField(const TetraBits& bits, std::size_t first, int width) {

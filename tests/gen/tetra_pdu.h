@@ -109,8 +109,8 @@ inline constexpr int kTetraSysinfoPduBits = 124;
 TetraBits BuildSysinfoPdu(const TetraSysinfoPdu& pdu);
 
 // ACCESS-ASSIGN (the AACH's 14 bits): header 2 bits, field 1 and field 2 of 6 bits each. With
-// header 00 in frames 1 to 17, field 1 is the downlink usage marker (0 unallocated, 1 assigned
-// control, 2 common control, 4..63 traffic).
+// header 01, 10 or 11 in frames 1 to 17, field 1 is the downlink usage marker (0 unallocated,
+// 1 assigned control, 2 common control, 4..63 traffic); header 00 and frame 18 carry access fields.
 struct TetraAccessAssign {
     unsigned header = 0;
     unsigned field1 = 0;

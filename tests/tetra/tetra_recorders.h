@@ -26,7 +26,8 @@ struct RecordedPrim {
 };
 
 // Records every primitive and frees it, as the upper MAC must. With followUsage it also plays the
-// upper MAC's part of setting the downlink usage marker from an ACCESS-ASSIGN with header 00.
+// upper MAC's part of setting the downlink usage marker from an ACCESS-ASSIGN of frames 1..17
+// with a header that carries it (01, 10, 11).
 class RecordingUpperMac : public ITetraUpperMac {
 public:
     explicit RecordingUpperMac(bool followUsage = false) : followUsage_(followUsage) {}
@@ -48,7 +49,8 @@ public:
             unsigned header = (r.bits[0] << 1) | r.bits[1];
             unsigned field1 = 0;
             for (int i = 2; i < 8; ++i) field1 = (field1 << 1) | r.bits[static_cast<std::size_t>(i)];
-            if (header == 0) mac->dl_usage = field1 >= 4 ? static_cast<int>(field1) : 0;
+            if (header != 0 && prim->tdma_time.fn != 18) mac->dl_usage = field1 >= 4 ? static_cast<int>(field1) : 0;
+            else mac->dl_usage = 0;
         }
         prims.push_back(std::move(r));
         talloc_free(prim);
