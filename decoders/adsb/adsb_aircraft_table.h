@@ -29,10 +29,18 @@ struct AdsbAircraftRecord {
     std::int32_t evenCprLatitude = 0;
     std::int32_t evenCprLongitude = 0;
     std::int32_t evenCprTime = 0;
+    // Whether each half has been received at all: a half never heard is no position.
+    bool oddCprHeard = false;
+    bool evenCprHeard = false;
     double latitude = 0.0;    // degrees
     double longitude = 0.0;   // degrees
     std::int32_t lastDf = 0;  // downlink format of the last message
     FixedText<kAdsbTimeTextBytes> timeText;
+
+    // Global CPR decoding of the even and odd halves into latitude and longitude (the newer half's
+    // zone decides); the position stays as it was when the two halves lie in different
+    // longitude-zone bands.
+    void DecodeCprPair();
 };
 
 using AdsbAircraftTable = CountedResultTable<AdsbAircraftRecord, kAdsbAircraftEntries, AtCapacity::Wrap>;
