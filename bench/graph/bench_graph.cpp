@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graph/mem_dc.h"
+#include "graph/scatter.h"
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
 #include "graph/waterfall.h"
@@ -117,11 +118,48 @@ void BM_WaterfallPaint(benchmark::State& state) {
     }
     Report(state);
 }
+
+// The scatter window at its size in the main dialog, holding what the STANAG 4285 placeholder
+// queues within one lifetime: ten sets of 4096 points (one every 10 ms). Its repaint timer asks for
+// 1000 / kScatterRepaintMs paints per second, which realtime_ratio is measured against.
+void BM_ScatterPaint(benchmark::State& state) {
+    const QSize size(100, 100);
+    std::uint32_t now = 1000;
+    C2DScatter s(nullptr, [&now] { return now; });  // time stands still: no set expires
+    s.resize(size);
+    s.SetRanges({-8192.0, 8192.0, -8192.0, 8192.0});
+    constexpr int kSets = static_cast<int>(kScatterLifetimeMs / 10);
+    constexpr int kPointsPerSet = 4096;
+    unsigned r = 7;
+    std::vector<double> x(kPointsPerSet), y(kPointsPerSet);
+    for (int k = 0; k < kSets; ++k) {
+        for (int i = 0; i < kPointsPerSet; ++i) {
+            r = r * 1103515245u + 12345u;
+            x[static_cast<std::size_t>(i)] = 8192.0 - static_cast<double>((r >> 16) % 16384);
+            r = r * 1103515245u + 12345u;
+            y[static_cast<std::size_t>(i)] = 8192.0 - static_cast<double>((r >> 16) % 16384);
+        }
+        s.AddPoints(x.data(), y.data(), kPointsPerSet);
+    }
+    QImage screen(size, QImage::Format_RGB32), store;
+    for (auto _ : state) {
+        QPainter target(&screen);
+        CMyMemDC surface(target, QRect(QPoint(0, 0), size), &store);
+        s.render(surface.Painter(), size);
+        benchmark::ClobberMemory();
+    }
+    state.counters["points"] = static_cast<double>(s.Queue().PointCount());
+    state.counters["paint_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_ratio"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kScatterRepaintMs / 1000.0, benchmark::Counter::kIsRate);
+}
 }  // namespace
 
 BENCHMARK(BM_SpectrumGraphPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeGraphPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaterfallPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatterPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
