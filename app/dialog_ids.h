@@ -47,6 +47,7 @@ inline constexpr int kFilePath = 1026;
 inline constexpr int kChooseFile = 1027;
 inline constexpr int kRewind = 1028;
 inline constexpr int kVoiceText = 1030;
+inline constexpr int kSaveOutput = 1019;
 inline constexpr int kSignalState = 1031;
 inline constexpr int kPathLabel = 1037;
 inline constexpr int kBandwidth = 1042;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
 #include <algorithm>
@@ -52,6 +53,26 @@ void CMarvindDlg::OnStanag4285() {
     CheckAction(cmd::kStanag4285, true);
     Control(idc::kStanagText)->show();
     ApplyMode(RadioMode::Stanag4285);
+}
+
+void CMarvindDlg::OnSaveOutput() {
+    // The print switch is read by the demodulation agent's thread at its next message.
+    if (Mode() == RadioMode::Adsb) adsbDecoder_.TogglePrint();
+    // The TETRA decoder log: an atomic switch that the decode thread reads per line.
+    if (Mode() == RadioMode::Tetra) tetraDecoder_.SetSaveOutput(!tetraDecoder_.SaveOutput());
+}
+
+void CMarvindDlg::AppendStanagText(std::string_view utf8) {
+    // Decode thread: the text travels by value to the user-interface thread, which alone touches
+    // the bound text; the copy into control 1051 happens at the next UpdateData(false). The decode
+    // thread is stopped before the window goes, and a queued call for a destroyed window is dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this, piece = std::string(utf8)] {
+            AppendStanagTextCapped(stanagText_, piece);
+            m_stanagText = QString::fromStdString(stanagText_);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMarvindDlg::OnStepSpin(bool up) {
@@ -244,9 +265,9 @@ void CMarvindDlg::OnSoundSettings() {
 
 void CMarvindDlg::OnStanagSettings() {
     CSTANAG4285SettingDialog dialog(this);
-    dialog.m_settings = stanagSettings_;
+    dialog.m_settings = stanagSim_.Settings();
     if (prompter_.RunDialog(dialog, [&dialog] { return dialog.DoModal(); }) == ui::IDOK)
-        stanagSettings_ = dialog.m_settings;
+        stanagSim_.Settings() = dialog.m_settings;
 }
 
 void CMarvindDlg::OnBandwidth(int index) {
@@ -315,3 +336,11 @@ void CMarvindDlg::OnFileSeek(double fraction) {
     // plays such a seek, like any value outside 0..1, from the start.
     chain_->Stream().SeekFile(fraction);
 }
+
+void CMarvindDlg::OnCallSignWindow() {
+    const bool show = !callSign_->isVisible();
+    callSign_->setVisible(show);
+    CheckAction(cmd::kCallSignWindow, show);
+}
+
+void CMarvindDlg::OnCallSignClosed() { CheckAction(cmd::kCallSignWindow, false); }

@@ -127,6 +127,7 @@ void CMarvindDlg::HideSourcePanel() {
 
 void CMarvindDlg::ResetModeView() {
     ShowControls({1069, 1019, idc::kStanagText}, false);
+    scatter_->hide();
     for (CModeListCtrl* list : lists_) list->hide();
     for (int id : {cmd::kAm, cmd::kNfm, cmd::kWfm, cmd::kDmr, cmd::kTetra, cmd::kMpt1327, cmd::kAcars, cmd::kAis,
                    cmd::kPocsag, cmd::kAdsb, cmd::kNxdn48, cmd::kNxdn96, cmd::kDpmr, cmd::kStanag4285})

@@ -1,8 +1,8 @@
 // The one-second refresh: the changed records of the current mode's result table go into its list,
-// aircraft also into "adsb-interactive.txt", and the current decoder's status texts become the
-// signal state. Each table is copied under its own lock into a vector of the window's, and the lock
-// is let go before a list is touched. Also the MPT-1327 network information and the TETRA voice
-// selection, which arrive as queued calls.
+// calls also into the mode's call map, aircraft also into "adsb-interactive.txt", and the current
+// decoder's status texts become the signal state. Each table is copied under its own lock into a
+// vector of the window's, and the lock is let go before a list is touched. Also the MPT-1327
+// network information and the TETRA voice selection, which arrive as queued calls.
 #include "app/marvind_dlg.h"  // first: see its note on "emit"
 
 #include <QMetaObject>
@@ -55,19 +55,46 @@ void CMarvindDlg::RefreshModeList() {
 }
 
 void CMarvindDlg::UpdateTetraList() {
-    // The table holds back calls whose identifier is not above 0; they never reach the list.
-    ShowChangedRecords(results_.tetra, tetraChanged_, *tetraList_, &TetraRowOf, &TetraUpdateRowOf, kNothingMore);
+    // The table holds back calls whose identifier is not above 0; they never reach the list. A call
+    // joins the call map when it first becomes a row; its later updates leave the map alone.
+    bool linked = false;
+    auto newRow = [this, &linked](const TetraCallRecord& r) {
+        const TetraRow row = TetraRowOf(r);
+        tetraCallMap_.AddLink(row.from, row.to, row.callId, row.voiceId);
+        linked = true;
+        return row;
+    };
+    ShowChangedRecords(results_.tetra, tetraChanged_, *tetraList_, newRow, &TetraUpdateRowOf, kNothingMore);
+    if (linked) callSign_->update();
 }
 
 void CMarvindDlg::UpdateMptList() {
     const double base = mptBaseMHz_;
     const int networkId = mptNetworkId_;
     auto row = [base, networkId](const MptCallRecord& r) { return MptRowOf(r, base, networkId); };
-    ShowChangedRecords(results_.mpt, mptChanged_, *mptList_, row, row, kNothingMore);
+    // Every changed record is a new row, and a new link in the call map.
+    bool linked = false;
+    auto newRow = [this, &row, &linked](const MptCallRecord& r) {
+        const MptRow shown = row(r);
+        mptCallMap_.AddLink(shown.from, shown.to, 0, 0);
+        linked = true;
+        return shown;
+    };
+    ShowChangedRecords(results_.mpt, mptChanged_, *mptList_, newRow, row, kNothingMore);
+    if (linked) callSign_->update();
 }
 
 void CMarvindDlg::UpdateDmrList() {
-    ShowChangedRecords(results_.dmr, dmrChanged_, *dmrList_, &DmrRowOf, &DmrRowOf, kNothingMore);
+    // Every changed record is a new row, and a new link in the call map.
+    bool linked = false;
+    auto newRow = [this, &linked](const DmrCallRecord& r) {
+        const DmrRow shown = DmrRowOf(r);
+        dmrCallMap_.AddLink(shown.from, shown.to, 0, 0);
+        linked = true;
+        return shown;
+    };
+    ShowChangedRecords(results_.dmr, dmrChanged_, *dmrList_, newRow, &DmrRowOf, kNothingMore);
+    if (linked) callSign_->update();
 }
 
 void CMarvindDlg::UpdateAcarsList() {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/about_dlg.h"
 #include "app/dialog_ids.h"
@@ -29,6 +30,7 @@
 #include "signal/core/mode_table.h"
 #include "ui/combo_selection.h"
 #include "ui/control_ids.h"
+#include "ui/dialog_units.h"
 
 using namespace app;
 
@@ -42,6 +44,11 @@ constexpr double kTimeGraphYLimit = 16384.0;
 constexpr double kTimeGraphXMaximum = 10000.0;
 constexpr int kShortWindowHeight = 900;
 constexpr int kListBoxBottomGap = 50;
+constexpr double kScatterRange = 7.0;  // both axes -7 .. 7 at start
+// The scatter window: 100 x 100 pixels, 110 from the client's right edge and 20 from its top.
+constexpr int kScatterRightOffset = 110;
+constexpr int kScatterTop = 20;
+constexpr int kScatterSide = 100;
 
 }  // namespace
 
@@ -52,6 +59,7 @@ CMarvindDlg::CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts 
       timeGraph_(new NS_GRAPH::C2DTimeGraph()),
       spectrum_(new NS_GRAPH::C2DGraph()),
       waterfall_(new CWaterfall()),
+      scatter_(new C2DScatter()),
       dmrList_(new CDMRModeListCtrl()),
       tetraList_(new CTetraModeListCtrl()),
       mptList_(new CMptModeListCtrl()),
@@ -66,7 +74,7 @@ CMarvindDlg::CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts 
     client_ = new QWidget(this);
     setCentralWidget(client_);
     for (QWidget* w : {static_cast<QWidget*>(timeGraph_), static_cast<QWidget*>(spectrum_),
-                       static_cast<QWidget*>(waterfall_)}) {
+                       static_cast<QWidget*>(waterfall_), static_cast<QWidget*>(scatter_)}) {
         w->setParent(client_);
         w->hide();
     }
@@ -79,6 +87,11 @@ CMarvindDlg::CMarvindDlg(IRtlDevice& rtl, IPrompter& prompter, StreamAgentPorts 
     refreshTimer_ = new QTimer(this);
     QObject::connect(voiceFollowTimer_, &QTimer::timeout, this, [this] { OnTimer(TIMER_VOICE_FOLLOW); });
     QObject::connect(refreshTimer_, &QTimer::timeout, this, [this] { OnTimer(TIMER_REFRESH); });
+    // The call-sign window exists from here on but gets its map and size at initialisation; its
+    // close arrives later, as a posted message would.
+    callSign_ = new CCallSignDialog(this);
+    QObject::connect(callSign_, &CCallSignDialog::Closed, this, [this] { OnCallSignClosed(); },
+                     Qt::QueuedConnection);
     BuildMenu();
     BuildControls();
     ConnectControls();
@@ -96,6 +109,9 @@ CMarvindDlg::~CMarvindDlg() {
     // The agents and threads go before the windows they draw into.
     StopAll();
     chain_.reset();
+    // Before the call maps it draws go.
+    delete callSign_;
+    callSign_ = nullptr;
 }
 
 // ---- construction helpers ----
@@ -193,6 +209,7 @@ void CMarvindDlg::ConnectControls() {
     click(idc::kWaterfallCheck, &CMarvindDlg::OnWaterfallCheck);
     click(idc::kListCheck, &CMarvindDlg::OnListCheck);
     click(idc::kClearList, &CMarvindDlg::OnClearList);
+    click(idc::kSaveOutput, &CMarvindDlg::OnSaveOutput);
     click(idc::kAdd, &CMarvindDlg::AddFrequencyListEntry);
     click(idc::kEdit, &CMarvindDlg::EditFrequencyListEntry);
     click(idc::kRemove, &CMarvindDlg::RemoveFrequencyListEntry);
@@ -298,6 +315,12 @@ bool CMarvindDlg::OnInitDialog() {
     timeGraph_->SetYRange(-kTimeGraphYLimit, kTimeGraphYLimit);
     timeGraph_->SetXRange(0.0, kTimeGraphXMaximum);
     timeGraph_->hide();
+    // The scatter window stays hidden: no control of the dialog shows it.
+    scatter_->setWindowTitle(QStringLiteral("Scatter"));
+    ui::AssignControlId(*scatter_, wnd::kScatter);
+    scatter_->setGeometry(0, 0, 400, 100);
+    scatter_->SetRanges({-kScatterRange, kScatterRange, -kScatterRange, kScatterRange});
+    scatter_->hide();
     // The lists were made with the dialog; only the DMR list is shown, and it gets no room until the
     // list area is opened.
     for (CModeListCtrl* list : lists_) list->hide();
@@ -310,7 +333,25 @@ bool CMarvindDlg::OnInitDialog() {
     // The decoders are initialised once, before any worker thread runs: the speech library keeps
     // one process-wide state.
     tetraDecoder_.Init();
+    // Its calls go to the TETRA list's table; its event lines to the endpoint of settings line 21
+    // (empty: none are sent), connected now, before the decode thread exists.
+    tetraDecoder_.SetCallTable(&results_.tetra);
+    if (!tetraDecoder_.OpenEventLine(settings_.eventEndpoint))
+        std::printf("TETRA event lines: cannot connect to %s; no event lines are sent\n", settings_.eventEndpoint.c_str());
     decoders_.tetra = &tetraDecoder_;
+    mptDecoder_.SetCallTable(&results_.mpt);
+    mptDecoder_.SetNotify(this);
+    mptDecoder_.SetScatterSink(scatter_);
+    mptDecoder_.Init(CMptDecoder::kSampleRate);
+    decoders_.mpt = &mptDecoder_;
+    pagingDecoder_.Reset();
+    decoders_.paging = &pagingDecoder_;
+    acars_init_channel(acarsChannel_, &results_.acars);
+    acarsChannel_.scatter = scatter_;
+    decoders_.acars = &acarsChannel_;
+    stanagSim_.SetScatterSink(scatter_);
+    decoders_.stanag = &stanagSim_;
+    chain_->Demod().SetAdsbDecoder(&adsbDecoder_);
     chain_->SetDecoders(decoders_);
     if (!decoderTexts_) decoderTexts_ = [this](RadioMode mode) { return DecoderTextsOf(mode); };
     // Sound devices: the device numbers of the loaded selections go to the chain at once, so that a
@@ -337,6 +378,10 @@ bool CMarvindDlg::OnInitDialog() {
     setGeometry(kInitialX, kInitialY, kInitialWidth, kInitialHeight);
     showMaximized();
     UpdateData(false);
+    // The call maps, before the call-sign window that draws the DMR one.
+    for (CCallMap* map : {&tetraCallMap_, &mptCallMap_, &dmrCallMap_}) map->Init();
+    callSign_->SetMap(&dmrCallMap_);
+    ui::ResizeToDialogUnits(*callSign_, CCallSignDialog::kTemplateSize);
     // Listing the devices may have moved the combo boxes: select the saved entries again.
     ui::SelectComboIndex(*input, audioInputIndex_);
     ui::SelectComboIndex(*output, audioOutputIndex_);
@@ -362,6 +407,7 @@ bool CMarvindDlg::OnInitDialog() {
     StartRefreshTimer();
     initialised_ = true;
     LayoutPanes(0);
+    PlaceScatterWindow();
     return true;
 }
 
@@ -395,7 +441,13 @@ void CMarvindDlg::closeEvent(QCloseEvent* event) {
 
 void CMarvindDlg::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (initialised_) LayoutPanes(0);
+    if (!initialised_) return;
+    LayoutPanes(0);
+    PlaceScatterWindow();
+}
+
+void CMarvindDlg::PlaceScatterWindow() {
+    scatter_->setGeometry(client_->width() - kScatterRightOffset, kScatterTop, kScatterSide, kScatterSide);
 }
 
 void CMarvindDlg::OnSysCommand(int id) {
@@ -452,7 +504,8 @@ void CMarvindDlg::OnCommand(int id) {
             break;
         case cmd::kTopPanel: OnTopPanel(); break;
         case cmd::kFitSpectrum: OnFitSpectrum(); break;
-        default: break;  // 32782: the call-sign window is not built yet
+        case cmd::kCallSignWindow: OnCallSignWindow(); break;
+        default: break;
     }
 }
 

@@ -22,12 +22,17 @@
 #include "app/graph_adapters.h"
 #include "app/pane_layout.h"
 #include "app/signal_state.h"
+#include "decoders/acars/acars_channel.h"
 #include "decoders/acars/acars_message_table.h"
 #include "decoders/adsb/adsb_aircraft_table.h"
+#include "decoders/adsb/adsb_decoder.h"
 #include "decoders/digivoice/dmr_call_table.h"
 #include "decoders/mpt1327/mpt_call_table.h"
+#include "decoders/mpt1327/mpt_decoder.h"
 #include "decoders/mpt1327/mpt_notify.h"
+#include "decoders/paging/paging_decoder.h"
 #include "decoders/paging/pocsag_message_table.h"
+#include "decoders/stanag4285/stanag4285_sim.h"
 #include "decoders/tetra/tetra_call_table.h"
 #include "decoders/tetra/tetra_decoder.h"
 #include "decoders/tetra/tetra_voice_follow.h"
@@ -36,6 +41,9 @@
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
 #include "graph/waterfall.h"
+#include "graph/call_map.h"
+#include "graph/call_sign_dialog.h"
+#include "graph/scatter.h"
 #include "ui/freq_edit.h"
 #include "ui/mode_list_ctrl.h"
 #include "ui/sound_settings.h"
@@ -55,7 +63,8 @@ class CMarvindDlg : public QMainWindow,
                     public NS_GRAPH::IGraphMessageReceiver,
                     public IFreqEditReceiver,
                     public IVoiceIdReceiver,
-                    public IMptNotify {
+                    public IMptNotify,
+                    public IStanagTextOwner {
 public:
     static constexpr const char* kWindowTitle = "Marvind v" MARVIND_VERSION;
     static constexpr int kInitialX = 200, kInitialY = 100, kInitialWidth = 1200, kInitialHeight = 700;
@@ -123,6 +132,8 @@ public:
     // ---- control handlers ----
     void ModeCommand(RadioMode mode);
     void OnStanag4285();
+    // "Save Output": the current mode's decoder output switch (ADS-B: the print switch).
+    void OnSaveOutput();
     void OnStepSpin(bool up);
     void OnHScroll(int sliderId);
     void OnMute();
@@ -167,6 +178,10 @@ public:
     void OnSpectrumZoom(const NS_GRAPH::GraphZoomInfo& zoom);
     void OnWaterfallZoom(const NS_GRAPH::GraphZoomInfo& zoom);
     void OnFileSeek(double fraction);
+    // Command 32782: shows the call-sign window when hidden, hides it when shown; the check mark follows.
+    void OnCallSignWindow();
+    // WM_CALLSIGN_CLOSED: the user closed the call-sign window.
+    void OnCallSignClosed();
 
     // ---- IChainView ----
     ISpectrumView& SpectrumView() override { return spectrumAdapter_; }
@@ -194,6 +209,12 @@ public:
     QAction* Action(int id) const;
     NS_GRAPH::C2DGraph& SpectrumGraph() { return *spectrum_; }
     CWaterfall& Waterfall() { return *waterfall_; }
+    // The scatter window, the sink the decoders hand their points to.
+    C2DScatter& Scatter() { return *scatter_; }
+    CCallSignDialog& CallSignDialog() { return *callSign_; }
+    CCallMap& TetraCallMap() { return tetraCallMap_; }
+    CCallMap& MptCallMap() { return mptCallMap_; }
+    CCallMap& DmrCallMap() { return dmrCallMap_; }
     NS_GRAPH::C2DTimeGraph& TimeGraph() { return *timeGraph_; }
     CModeListCtrl* List(ModeList which) const { return lists_[static_cast<std::size_t>(which)]; }
     // The result list of a mode (its row in the mode table); null for a mode without one.
@@ -225,6 +246,9 @@ public:
     // IMptNotify: the decoder's calls, queued over to the user-interface thread with their values.
     void PostChannelInfo(int trafficChannel, int controlChannel) override;
     void PostNetId(int networkId) override;
+    // IStanagTextOwner: the placeholder's text, from the decode thread, queued over to the
+    // user-interface thread, which alone touches the bound text.
+    void AppendStanagText(std::string_view utf8) override;
     bool TimerActive(int id) const;
     bool SidePanelShown() const { return sidePanelShown_; }
     bool TopPanelShown() const { return topPanelShown_; }
@@ -233,7 +257,8 @@ public:
     const std::vector<int>& TunerGains() const { return tunerGains_; }
     const config::Settings& LoadedSettings() const { return settings_; }
     SoundSettings& SoundSettingsRecord() { return soundSettings_; }
-    Stanag4285Settings& StanagSettingsRecord() { return stanagSettings_; }
+    Stanag4285Settings& StanagSettingsRecord() { return stanagSim_.Settings(); }
+    CAdsbDecoder& AdsbDecoder() { return adsbDecoder_; }
     // The status texts of the current mode's decoder, for the signal state (unset: none there).
     void SetDecoderTextSource(std::function<std::optional<app::DecoderTexts>(RadioMode)> source) {
         decoderTexts_ = std::move(source);
@@ -285,6 +310,8 @@ private:
     void EnableAction(int id, bool enabled);
     void ApplySourceCapabilities(SourceType type);
     void ApplyReplacedModeIfAny();
+    // The scatter window's place: near the client's top-right corner.
+    void PlaceScatterWindow();
     // The device number kept in a sound combo's item; -1 without a selection.
     static int DeviceOfCombo(const class QComboBox& combo);
     double FrequencyTextMHz() const;
@@ -298,6 +325,7 @@ private:
     NS_GRAPH::C2DTimeGraph* timeGraph_ = nullptr;
     NS_GRAPH::C2DGraph* spectrum_ = nullptr;
     CWaterfall* waterfall_ = nullptr;
+    C2DScatter* scatter_ = nullptr;
     CDMRModeListCtrl* dmrList_ = nullptr;
     CTetraModeListCtrl* tetraList_ = nullptr;
     CMptModeListCtrl* mptList_ = nullptr;
@@ -312,6 +340,11 @@ private:
     // threads run them.
     DecoderResults results_;
     CTetraDecoder tetraDecoder_;
+    CMptDecoder mptDecoder_;
+    CPagingDecoder pagingDecoder_{results_.pocsag};
+    AcarsChannel acarsChannel_;
+    CAdsbDecoder adsbDecoder_{results_.adsb};
+    CStanag4285Sim stanagSim_{this};
     std::unique_ptr<CSignalChain> chain_;
 
     QWidget* client_ = nullptr;  // the client area: the central widget
@@ -321,11 +354,17 @@ private:
     QTimer* refreshTimer_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     std::function<std::optional<app::DecoderTexts>(RadioMode)> decoderTexts_;
+    // Who called whom, per mode; fed by the refresh, never cleared. The call-sign window draws the
+    // DMR map.
+    CCallMap tetraCallMap_;
+    CCallMap mptCallMap_;
+    CCallMap dmrCallMap_;
+    CCallSignDialog* callSign_ = nullptr;
 
     config::Settings settings_;
     DecoderSet decoders_;  // the mode decoders handed to the threads
     SoundSettings soundSettings_;
-    Stanag4285Settings stanagSettings_;
+    std::string stanagText_;  // the STANAG 4285 text as UTF-8, capped; m_stanagText shows it
     std::vector<int> tunerGains_;
     bool sidePanelShown_ = false;
     bool topPanelShown_ = true;

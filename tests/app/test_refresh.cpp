@@ -23,6 +23,10 @@ protected:
         config::Settings s = QuietSettings();
         s.mode = mode;
         Open(s);
+        // The tests fill the aircraft table themselves: the decoder, whose set-up at the
+        // demodulation agent's start empties the table, is taken out of the agent first (under
+        // its lock, so a set-up under way has finished).
+        if (mode == RadioMode::Adsb) dlg->Chain().Demod().SetAdsbDecoder(nullptr);
     }
     void Tick() { dlg->OnTimer(TIMER_REFRESH); }
     static QString Cell(const CModeListCtrl& list, int row, int column) { return list.Model().Cell(row, column); }
@@ -164,7 +168,9 @@ TEST_F(RefreshTest, AnAircraftGetsOneRowUpdatedInPlaceAndOneFileLinePerTick) {
     // The position went through single precision: a plain "%f" of the double would give 53.123457.
     const std::string line1 = "4ca7b1\t---------\t38000\t450\t90\t53.123455\t-6.250000\t1\t17\tMon Jan 04 15:00:00 2027\r\n";
     const std::string line2 = "4ca7b1\t---------\t38000\t460\t90\t53.123455\t-6.250000\t2\t17\tMon Jan 04 15:00:00 2027\r\n";
-    EXPECT_EQ(FileBytes(kAdsbInteractiveFile), line1 + line2);
+    // The decoder's set-up for the mode wrote the header line first.
+    const std::string header = "ICAO\tFlightNumber\tAlt\tSpeed\tAngle\tLatitude\tLongitude\tMCount\tLastMsg\tMessageTime\r\n";
+    EXPECT_EQ(FileBytes(kAdsbInteractiveFile), header + line1 + line2);
 }
 
 TEST(AdsbInteractiveLine, TextsFromTheAirCannotSplitAFieldOrALine) {
