@@ -256,6 +256,11 @@ bool CAdsbDecoder::RecoverAddress(AdsbMessage& msg) const {
     return true;
 }
 
+bool CAdsbDecoder::RecoverAddressOfCopy(const AdsbMessage& msg) const {
+    AdsbMessage copy = msg;
+    return RecoverAddress(copy);
+}
+
 AdsbMessage CAdsbDecoder::DecodeMessage(const std::uint8_t* bytes) {
     AdsbMessage mm;
     std::memcpy(mm.bytes, bytes, sizeof mm.bytes);
@@ -270,9 +275,11 @@ AdsbMessage CAdsbDecoder::DecodeMessage(const std::uint8_t* bytes) {
             mm.parity = Checksum(b, mm.bits);
             mm.crcOk = true;
         }
-    } else if (!mm.crcOk) {
+    } else if (!mm.crcOk && !RecoverAddressOfCopy(mm)) {
         // A wrong bit in the format field itself turns a DF 11 or 17 into another format, whose
-        // length may differ: try the format one bit away with its own length.
+        // length may differ: try the format one bit away with its own length. A reply whose
+        // address parity names an aircraft heard lately is that reply, not a damaged squitter:
+        // for a few addresses a DF 16 or 21 would otherwise pass as a DF 17 of no real aircraft.
         for (int target : {11, 17}) {
             const int diff = mm.df ^ target;
             if (diff == 0 || (diff & (diff - 1)) != 0) continue;

@@ -116,6 +116,8 @@ public:
     // and the message's address set) when that address was heard in a good DF 11 or 17 in the
     // last 60 s.
     bool RecoverAddress(AdsbMessage& msg) const;
+    // Whether RecoverAddress would accept the message, leaving it as it is.
+    bool RecoverAddressOfCopy(const AdsbMessage& msg) const;
     AdsbMessage DecodeMessage(const std::uint8_t* bytes);
     // An accepted message updates the aircraft table; with printing on its description and
     // "\r\n" are returned. A message with a bad CRC gives an empty text.

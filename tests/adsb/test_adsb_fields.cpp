@@ -298,6 +298,30 @@ TEST_F(AdsbFields, AddressParityRepliesNeedTheAddressHeardWithinSixtySeconds) {
     }
 }
 
+TEST_F(AdsbFields, AReplyOfAnAircraftHeardLatelyIsNotReadAsADamagedSquitter) {
+    // For these two addresses a reply with its address parity also passes the parity check as a
+    // DF 17 once its format field is read one bit away (16 = 10000, 21 = 10101, 17 = 10001): the
+    // address equals the checksum of that one format bit. Heard lately, the reply is that
+    // aircraft's own reply.
+    const struct {
+        std::uint32_t address;
+        int df;
+    } cases[] = {{0xC397DB, 16}, {0xF1B77E, 21}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.df);
+        dec.Setup();
+        const std::vector<std::uint8_t> reply = gen::ModeSSurveillance(c.df, c.address, 0, 0, 0, gen::ModeSAltitudeField(12000));
+        const AdsbMessage unknown = Decode(reply);
+        ASSERT_TRUE(unknown.crcOk && unknown.df == 17) << "the reply is ambiguous while its address is unknown";
+        ASSERT_TRUE(Decode(gen::ModeSAllCall(c.address)).crcOk);
+        const AdsbMessage m = Decode(reply);
+        EXPECT_TRUE(m.crcOk);
+        EXPECT_EQ(m.df, c.df);
+        EXPECT_EQ(m.repairedBit, -1);
+        EXPECT_EQ((std::uint32_t{m.address[0]} << 16) | (std::uint32_t{m.address[1]} << 8) | m.address[2], c.address);
+    }
+}
+
 TEST_F(AdsbFields, AllCallRecordsTheAddressButARepairedSquitterDoesNot) {
     const std::vector<std::uint8_t> df4 = gen::ModeSSurveillance(4, 0xABCDEF, 0, 0, 0, gen::ModeSAltitudeField(1000));
     std::vector<std::uint8_t> repaired = gen::ModeSIdentification(0xABCDEF, 4, "TEST");

@@ -1,6 +1,6 @@
 // The program started in ADS-B mode on the RTL-SDR source, with librtlsdr replaced by the test
 // library that serves a generated 2 MS/s recording of three aircraft (at the receiver's pace, over
-// and over). After a few seconds it is closed; "adsb_out.txt" then holds the description of every
+// and over). Once its files show every aircraft it is closed; "adsb_out.txt" then holds the description of every
 // frame sent, and "adsb-interactive.txt" the decoder's header and the refresh's lines of the three
 // aircraft, the same values the ADS-B list shows.
 
@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,8 +26,12 @@ namespace {
 const std::string kProgram = E2E_PROGRAM;
 const std::string kFakeRtlSdr = E2E_FAKE_RTLSDR;
 
-// Long enough for several one-second refreshes after the first blocks.
-constexpr auto kRunTime = std::chrono::milliseconds(4000);
+// The bound on the wait for the files: a loaded machine still decodes the recording many times
+// over within it.
+constexpr auto kDecodeTimeout = std::chrono::milliseconds(60000);
+constexpr auto kPollInterval = std::chrono::milliseconds(200);
+// A few refreshes after the last position: every aircraft's line then carries all its fields.
+constexpr int kMinMessages = 5;
 constexpr auto kCloseTimeout = std::chrono::milliseconds(5000);
 
 std::string RawLine(const std::vector<std::uint8_t>& frame) {
@@ -37,6 +42,24 @@ std::string RawLine(const std::vector<std::uint8_t>& frame) {
         s += hex;
     }
     return s + ";\r\n";
+}
+
+// The last line of each aircraft in "adsb-interactive.txt" (after its header), split at the tabs,
+// without its CR; a line that is not CR LF ended is left out.
+std::map<std::string, std::vector<std::string>> LastLines(const std::string& text) {
+    std::map<std::string, std::vector<std::string>> last;
+    std::istringstream file(text);
+    std::string line;
+    std::getline(file, line);  // the header
+    while (std::getline(file, line)) {
+        if (line.empty() || line.back() != '\r') continue;
+        line.pop_back();
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+        last[fields.empty() ? std::string() : fields[0]] = fields;
+    }
+    return last;
 }
 
 using AdsbDecoding = ProgramTest;
@@ -54,8 +77,21 @@ TEST_F(AdsbDecoding, RecordingOfThreeAircraftGivesTheirDescriptionsAndInteractiv
     ASSERT_TRUE(StartProgram(kProgram, {"LD_PRELOAD=" + kFakeRtlSdr, "MARVIND_FAKE_RTLSDR_IQ=" + iq}));
     const auto main = WaitForMainWindow();
     ASSERT_TRUE(main) << Diagnostics();
-    std::this_thread::sleep_for(kRunTime);
-    ASSERT_FALSE(Program().HasExited()) << Diagnostics();
+    // Until every frame is described and every aircraft's line carries its position.
+    const auto deadline = std::chrono::steady_clock::now() + kDecodeTimeout;
+    for (;;) {
+        const std::string out = ReadBytes(WorkFile("adsb_out.txt"));
+        bool all = true;
+        for (const auto& frame : rec.frames) all = all && out.find(RawLine(frame)) != std::string::npos;
+        const auto lines = LastLines(ReadBytes(WorkFile("adsb-interactive.txt")));
+        all = all && lines.size() >= 3;
+        for (const auto& [icao, fields] : lines)
+            all = all && fields.size() == 10 && fields[5] != "0.000000" && std::atoi(fields[7].c_str()) >= kMinMessages;
+        if (all) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the files never showed all three aircraft\n" << Diagnostics();
+        ASSERT_FALSE(Program().HasExited()) << Diagnostics();
+        std::this_thread::sleep_for(kPollInterval);
+    }
     ASSERT_TRUE(CloseAndWaitForExit(*main, kCloseTimeout)) << Diagnostics();
     EXPECT_EQ(Program().ExitCode(), 0) << Diagnostics();
 
@@ -135,7 +171,7 @@ TEST_F(AdsbDecoding, RecordingOfThreeAircraftGivesTheirDescriptionsAndInteractiv
         EXPECT_EQ(f[4], e.heading);
         EXPECT_NEAR(std::stod(f[5]), e.latitude, 1e-4);
         EXPECT_NEAR(std::stod(f[6]), e.longitude, 1e-4);
-        EXPECT_GE(std::stoi(f[7]), 5);
+        EXPECT_GE(std::stoi(f[7]), kMinMessages);
         EXPECT_EQ(f[8], "17");
         EXPECT_EQ(f[9].size(), 24u) << f[9];
     }
