@@ -63,11 +63,15 @@ int CTetraUpperMac::TlSdu(const TetraSduContext& ctx, const TetraBitReader& b) {
                 case kCmceSetup: DSetup(ctx, b); break;
                 case kCmceTxGranted: DTxGranted(ctx, b); break;
                 case kCmceSdsData: {
-                    std::string event = "TETMON_begin FUNC:SDS [";
-                    event += bits_to_text(&bitText_, b.Data(), b.Size());
-                    event += "] TETMON_end";
-                    if (event.size() >= static_cast<std::size_t>(kTetraEventTextBytes))
-                        event.resize(kTetraEventTextBytes - 1);
+                    // A long TL-SDU (joined from fragments) is cut in its bit text, never in the
+                    // record's frame, so the monitor still sees where the record ends.
+                    static constexpr char kHead[] = "TETMON_begin FUNC:SDS [";
+                    static constexpr char kTail[] = "] TETMON_end";
+                    static constexpr std::size_t kRoom = kTetraEventTextBytes - 1 - (sizeof(kHead) - 1) - (sizeof(kTail) - 1);
+                    std::string event = kHead;
+                    event.append(bits_to_text(&bitText_, b.Data(), b.Size()));
+                    if (event.size() > sizeof(kHead) - 1 + kRoom) event.resize(sizeof(kHead) - 1 + kRoom);
+                    event += kTail;
                     send_event_line(sinks_, event.c_str(), kTetraEventTextPlusZero);
                     ParseDSdsData(ctx, b);
                     break;

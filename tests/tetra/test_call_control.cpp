@@ -185,6 +185,33 @@ TEST(TetraCallControl, CallIdentifierZeroStoresNothingBeforeTheFirstCall) {
     EXPECT_TRUE(Changed(rig.table).empty());
 }
 
+TEST(TetraCallControl, SdsEventRecordKeepsItsFrameWhenTheBitTextIsCut) {
+    // A text of 200 characters, as a TL-SDU joined from fragments carries it: its bit text alone is
+    // longer than a record.
+    const std::string text(200, 'a');
+    const TetraBits sdu = gen::BuildDSdsData({1, 4321, 0}, 130, gen::SdsTlTransfer(7, gen::SdsText(1, text)));
+    ASSERT_GT(sdu.size(), static_cast<std::size_t>(kTetraEventTextBytes));
+    UpperRig rig;
+    rig.upper.TlSdu({2002, 0, 1, 0}, TetraBitReader(sdu.data(), static_cast<int>(sdu.size())));
+    const std::string head = "TETMON_begin FUNC:SDS [";
+    const std::string tail = "] TETMON_end";
+    int seen = 0;
+    for (const auto& r : rig.events.records) {
+        const std::string event = r.c_str();
+        if (event.rfind(head, 0) != 0) continue;
+        ++seen;
+        EXPECT_EQ(r.size(), event.size() + 1) << "the text and its zero";
+        EXPECT_EQ(r.size(), static_cast<std::size_t>(kTetraEventTextBytes)) << "cut to the event text's size";
+        ASSERT_GE(event.size(), head.size() + tail.size());
+        EXPECT_EQ(event.substr(event.size() - tail.size()), tail) << event;
+        const std::string bitText = event.substr(head.size(), event.size() - head.size() - tail.size());
+        std::string expected;
+        for (std::size_t i = 0; i < bitText.size(); ++i) expected += sdu[i] ? '1' : '0';
+        EXPECT_EQ(bitText, expected) << "the first bits of the TL-SDU, in order";
+    }
+    EXPECT_EQ(seen, 1);
+}
+
 TEST(TetraCallControlMle, NetworkBroadcastTimeAndNeighbourCells) {
     UpperRig rig;
     gen::TetraSysinfoPdu s;

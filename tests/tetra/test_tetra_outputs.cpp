@@ -134,26 +134,45 @@ TEST(TetraEventLineClient, PeerThatNeverReadsGetsWholeRecordsAndTheRestIsDropped
     CTetraEventLineClient client;
     ASSERT_TRUE(client.Open(listener.Endpoint()));
     ASSERT_TRUE(listener.Accept());
-    char record[128] = {};
+    // Records of a length that does not divide the kernel's buffer sizes, so that the full socket
+    // usually takes one of them only in part.
+    constexpr int kRecord = 83;
+    char record[kRecord] = {};
     // Until the socket buffers are full (they hold some megabytes at most).
-    int kSends = 0;
-    for (int i = 0; i < 2000000 && client.Dropped() < 1000; ++i, ++kSends) {
-        std::snprintf(record, sizeof(record), "TETMON_begin FUNC:N%d TETMON_end", i);
-        client.Send(record, 128);
+    long sends = 0;
+    for (; sends < 2000000 && client.Dropped() < 1000; ++sends) {
+        std::memset(record, 0, sizeof(record));
+        std::snprintf(record, sizeof(record), "TETMON_begin FUNC:N%ld TETMON_end", sends);
+        client.Send(record, kRecord);
     }
     EXPECT_GT(client.Dropped(), 0) << "a full socket drops lines instead of waiting";
     EXPECT_TRUE(client.IsOpen());
-    // Once the peer reads, what it gets is whole records in order, with gaps where lines were dropped.
-    const std::size_t expected = static_cast<std::size_t>(kSends - client.Dropped()) * 128;
-    const std::string got = listener.ReadUntil(expected);
-    ASSERT_EQ(got.size(), expected);
-    int last = -1;
-    for (std::size_t at = 0; at < got.size(); at += 128) {
-        int n = -1;
-        ASSERT_EQ(std::sscanf(got.c_str() + at, "TETMON_begin FUNC:N%d TETMON_end", &n), 1) << at;
+    // The records the socket took, the one taken in part included.
+    const std::size_t accepted = static_cast<std::size_t>(sends - client.Dropped()) * kRecord;
+    // The peer reads what reached it: all of that but the rest of a record taken in part.
+    ASSERT_GE(listener.ReadUntil(accepted - (kRecord - 1)).size(), accepted - (kRecord - 1));
+    // With room again, the next line first completes that record and then goes whole. The room
+    // appears once the kernel has seen the peer's reads: a line dropped meanwhile is sent again.
+    std::memset(record, 0, sizeof(record));
+    std::snprintf(record, sizeof(record), "TETMON_begin FUNC:LAST TETMON_end");
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const long before = client.Dropped();
+        client.Send(record, kRecord);
+        if (client.Dropped() == before) break;
+        usleep(10000);
+    }
+    const std::string got = listener.ReadUntil(accepted + kRecord);
+    ASSERT_EQ(got.size(), accepted + kRecord);
+    // Whole records in order, with gaps where lines were dropped, and the last line after them.
+    long last = -1;
+    for (std::size_t at = 0; at + kRecord < got.size(); at += kRecord) {
+        long n = -1;
+        ASSERT_EQ(std::sscanf(got.c_str() + at, "TETMON_begin FUNC:N%ld TETMON_end", &n), 1) << at;
         EXPECT_GT(n, last);
         last = n;
+        for (std::size_t i = at + std::strlen(got.c_str() + at); i < at + kRecord; ++i) ASSERT_EQ(got[i], '\0') << i;
     }
+    EXPECT_EQ(std::string(got.c_str() + got.size() - kRecord), "TETMON_begin FUNC:LAST TETMON_end");
 }
 
 TEST(TetraEventLineClient, PeerThatClosesEndsTheConnectionWithoutSigpipe) {
