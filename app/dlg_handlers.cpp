@@ -60,6 +60,8 @@ void CMarvindDlg::OnSaveOutput() {
     if (Mode() == RadioMode::Adsb) adsbDecoder_.TogglePrint();
     // The TETRA decoder log: an atomic switch that the decode thread reads per line.
     if (Mode() == RadioMode::Tetra) tetraDecoder_.SetSaveOutput(!tetraDecoder_.SaveOutput());
+    // The MPT-1327 codeword and CLEAR log: likewise an atomic switch, read per codeword.
+    if (Mode() == RadioMode::Mpt1327) mptDecoder_.SetSaveOutput(!mptDecoder_.SaveOutput());
 }
 
 void CMarvindDlg::AppendStanagText(std::string_view utf8) {

@@ -259,6 +259,7 @@ public:
     SoundSettings& SoundSettingsRecord() { return soundSettings_; }
     Stanag4285Settings& StanagSettingsRecord() { return stanagSim_.Settings(); }
     CAdsbDecoder& AdsbDecoder() { return adsbDecoder_; }
+    CMptDecoder& MptDecoder() { return mptDecoder_; }
     // The status texts of the current mode's decoder, for the signal state (unset: none there).
     void SetDecoderTextSource(std::function<std::optional<app::DecoderTexts>(RadioMode)> source) {
         decoderTexts_ = std::move(source);

@@ -217,6 +217,36 @@ TEST_F(AdsbListTest, SaveOutputTogglesThePrintSwitchInAdsbModeOnly) {
     EXPECT_TRUE(dlg->AdsbDecoder().Print());
 }
 
+TEST_F(AdsbListTest, SaveOutputTogglesTheSwitchOfTheCurrentModesDecoderOnly) {
+    config::Settings s = QuietSettings();
+    config::SaveSettingsFile(s);
+    rtl = std::make_unique<RecordingRtl>(std::vector<std::uint8_t>{});
+    dlg = std::make_unique<CMarvindDlg>(*rtl, prompter);
+    ASSERT_TRUE(dlg->OnInitDialog());
+    struct Switches {
+        bool adsb, mpt;
+        bool operator==(const Switches&) const = default;
+    };
+    auto now = [&] { return Switches{dlg->AdsbDecoder().Print(), dlg->MptDecoder().SaveOutput()}; };
+    // The MPT-1327 log starts off, the ADS-B descriptions on; a toggle in MPT-1327 mode leaves
+    // the ADS-B switch alone (whose own toggle the test above covers).
+    ASSERT_EQ(now(), (Switches{true, false}));
+    struct Case {
+        RadioMode mode;
+        Switches after;
+    } cases[] = {
+        {RadioMode::Mpt1327, {true, true}},
+        {RadioMode::Nfm, {true, true}},
+        {RadioMode::Mpt1327, {true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        dlg->ModeCommand(c.mode);
+        dlg->OnSaveOutput();
+        EXPECT_EQ(now(), c.after);
+    }
+}
+
 TEST_F(AdsbListTest, StanagTextGrowsOnTheWindowAndStaysCapped) {
     config::Settings s = QuietSettings();
     config::SaveSettingsFile(s);
