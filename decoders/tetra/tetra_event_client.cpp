@@ -10,15 +10,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "signal/net/receiver_address.h"
+
 bool CTetraEventLineClient::ParseEndpoint(std::string_view endpoint, std::string* host, int* port) {
     const std::size_t colon = endpoint.rfind(':');
     if (colon == std::string_view::npos || colon == 0 || colon + 1 >= endpoint.size()) return false;
     const std::string_view h = endpoint.substr(0, colon);
     const std::string_view p = endpoint.substr(colon + 1);
-    for (char c : h) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-        if (!ok) return false;
-    }
+    // The same rule as the network receiver's address: a dotted IPv4 address or a host name.
+    if (!NS_SOCKET::IsValidReceiverAddress(h)) return false;
     if (p.size() > 5) return false;
     int value = 0;
     for (char c : p) {

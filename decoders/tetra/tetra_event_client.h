@@ -37,8 +37,8 @@ public:
     // Lines dropped because the socket could not take them (for tests and diagnostics).
     long Dropped() const { return dropped_; }
 
-    // Splits "host:port"; false when the form is wrong (the host must be letters, digits, '.' and
-    // '-' only, the port a decimal number 1..65535).
+    // Splits "host:port"; false when the form is wrong (the host a dotted IPv4 address or a host
+    // name of letters, digits, '.' and '-', the port a decimal number 1..65535).
     static bool ParseEndpoint(std::string_view endpoint, std::string* host, int* port);
 
 private:
