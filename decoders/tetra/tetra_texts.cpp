@@ -17,12 +17,16 @@ const char* bits_to_text(tetra_bit_text* buffer, const std::uint8_t* bits, int c
     return buffer->text;
 }
 
-void tetra_log_write(ITetraLog* log, const char* format, ...) {
+void tetra_log_writev(ITetraLog* log, const char* format, va_list args) {
     if (!log) return;
     char text[8192];
+    std::vsnprintf(text, sizeof(text), format, args);
+    log->Write(text);
+}
+
+void tetra_log_write(ITetraLog* log, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    tetra_log_writev(log, format, args);
     va_end(args);
-    log->Write(text);
 }

@@ -2,6 +2,7 @@
 // The texts every layer writes to the decoder log: the TDMA time, bit strings, and the formatted
 // write itself.
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "decoders/tetra/tetra_sinks.h"
@@ -20,3 +21,4 @@ const char* bits_to_text(tetra_bit_text* buffer, const std::uint8_t* bits, int c
 
 // Formats one piece of the log (at most 8191 characters: a TL-SDU's bit text fits) and writes it; nothing when log is null.
 void tetra_log_write(ITetraLog* log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void tetra_log_writev(ITetraLog* log, const char* format, va_list args);

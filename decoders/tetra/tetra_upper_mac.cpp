@@ -303,13 +303,10 @@ TetraLlcPdu decode_llc_pdu(const TetraBitReader& b) {
 // ---- CTetraUpperMac ---------------------------------------------------------------------------------
 
 void CTetraUpperMac::Log(const char* format, ...) {
-    if (!sinks_.log) return;
-    char text[8192];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    tetra_log_writev(sinks_.log, format, args);
     va_end(args);
-    sinks_.log->Write(text);
 }
 
 void CTetraUpperMac::Primitive(tetra_tmvsap_prim* prim, tetra_mac_state* mac) {
