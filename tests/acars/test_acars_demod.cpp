@@ -7,10 +7,9 @@
 #include <numbers>
 #include <random>
 
-#include "signal/core/block_ring.h"
-#include "signal/core/demod_params.h"
 #include "signal/frontends/acars_front_end.h"
 #include "tests/acars/acars_fixture.h"
+#include "tests/frontends/front_end_harness.h"
 
 using namespace acars_test;
 
@@ -188,30 +187,23 @@ TEST_F(AcarsDemodTest, DecodesAmThroughTheFrontEnd) {
     const std::vector<double> audio = gen::AcarsAudioOf(frames, o);
     const gen::IqBuffer x = gen::AcarsAm(audio, 0.5, 0.4, kChannelOffset + kCarrierError, kFs, 0.02, 3);
 
-    ChannelSelection sel;
-    sel.centreMHz = 131.0;
-    sel.selectedMHz = 131.0 + kChannelOffset / 1e6;
-    sel.lowMHz = 131.0 - kFs / 2e6;
-    sel.highMHz = 131.0 + kFs / 2e6;
-    const DemodSetup setup = MakeDemodParams(RadioMode::Acars, sel, kFs);
+    // The channel as the agent would set it up, then the decode step: 32 chunks of 1024 from each
+    // block, scaled by 4.
+    const DemodSetup setup = fe_test::ModeSetup(RadioMode::Acars, kChannelOffset, kFs);
     ASSERT_TRUE(setup.valid);
-    CBlockRing ring3(kDemodSlotBytes);
-    CAcarsFrontEnd fe;
-    fe.SetDecoderRing(&ring3);
-    fe.Tune(setup.offset, kFs);
-    ASSERT_EQ(fe.Setup(setup.params), 1);
-    std::vector<double> slot(kDemodSlotBytes / sizeof(double));
-    constexpr int kCall = 16384;
-    // Past the end, silence flushes the last block out of the filters.
-    for (std::size_t start = 0; start < x.size() + 4 * CAcarsFrontEnd::kBlockSize * 64; start += kCall) {
-        const std::vector<double> block = gen::SplitBlock(x, start, kCall);
-        fe.Process(block.data(), block.data() + kCall, kCall);
-        while (ring3.PopBlock(slot.data(), kDemodSlotBytes, 0)) {
-            for (int i = 0; i < CAcarsFrontEnd::kBlockSize; ++i) slot[static_cast<std::size_t>(i)] *= 4.0;
-            for (int i = 0; i < CAcarsFrontEnd::kBlockSize; i += kAcarsChunk) ch.DemodulateBlock(slot.data() + i, kAcarsChunk);
-        }
-        if (start > x.size() && table.Count() == static_cast<int>(frames.size())) break;
-    }
+    fe_test::ReadyFrontEnd ready(RadioMode::Acars, setup);
+    ASSERT_EQ(ready.setup, 1);
+    auto decode = [&](fe_test::Collected out) {
+        for (double& v : out.decoder) v *= 4.0;
+        for (std::size_t i = 0; i + kAcarsChunk <= out.decoder.size(); i += kAcarsChunk)
+            ch.DemodulateBlock(out.decoder.data() + i, kAcarsChunk);
+    };
+    decode(fe_test::Feed(*ready.fe, ready.rings, x, CAcarsFrontEnd::kBlockSize, 0));
+    // Silence flushes the last block out of the filters.
+    const gen::IqBuffer silence(16384);
+    for (std::size_t fed = 0; fed < 4u * CAcarsFrontEnd::kBlockSize * 64 && table.Count() < static_cast<int>(frames.size());
+         fed += silence.size())
+        decode(fe_test::Feed(*ready.fe, ready.rings, silence, CAcarsFrontEnd::kBlockSize, 0));
     const std::vector<AcarsMessageRecord> records = Records();
     ASSERT_EQ(records.size(), frames.size());
     ExpectDownlinkRecord(records[0]);

@@ -7,9 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "signal/core/block_ring.h"
-#include "signal/core/demod_params.h"
 #include "signal/frontends/mpt_front_end.h"
+#include "tests/frontends/front_end_harness.h"
 #include "tests/gen/mpt_ffsk.h"
 #include "tests/mpt1327/mpt_test_support.h"
 
@@ -211,30 +210,16 @@ TEST_F(DecoderTest, DecodesGeneratedBasebandThroughTheFrontEnd) {
     constexpr double kOffsetHz = 25000.0;  // the channel beside the tuned centre
     const gen::IqBuffer x = gen::MptFfskBaseband(gen::MptControlChannel(0x0abc, TestSlots(2), 32), kRate, 1500.0,
                                                  kOffsetHz, 0.5, 0.1);
-    ChannelSelection sel;
-    sel.centreMHz = 100.0;
-    sel.selectedMHz = 100.0 + kOffsetHz / 1e6;
-    sel.lowMHz = 100.0 - kRate / 2e6;
-    sel.highMHz = 100.0 + kRate / 2e6;
-    const DemodSetup setup = MakeDemodParams(RadioMode::Mpt1327, sel, kRate);
+    const DemodSetup setup = fe_test::ModeSetup(RadioMode::Mpt1327, kOffsetHz, kRate);
     ASSERT_TRUE(setup.valid);
-    CMptFrontEnd fe;
-    CBlockRing ring3(kDemodSlotBytes);
-    fe.SetDecoderRing(&ring3);
-    fe.Tune(setup.offset, kRate);
-    ASSERT_EQ(fe.Setup(setup.params), 1);
-    std::vector<double> block(kDemodSlotBytes / sizeof(double));
-    constexpr std::size_t kIn = 16384;
-    for (std::size_t at = 0; at < x.size(); at += kIn) {
-        const std::vector<double> iq = gen::SplitBlock(x, at, kIn);
-        fe.Process(iq.data(), iq.data() + kIn, static_cast<int>(kIn));
-        // What the decode step does with each block: the first 4096 values, scaled by 1/256.
-        while (ring3.PopBlock(block.data(), kDemodSlotBytes, 0)) {
-            for (int i = 0; i < CMptFrontEnd::kBlockSize; ++i) block[static_cast<std::size_t>(i)] /= 256.0;
-            dec.ProcessSamples(block.data(), CMptFrontEnd::kBlockSize);
-        }
-    }
-    fe.Release();
+    fe_test::ReadyFrontEnd ready(RadioMode::Mpt1327, setup);
+    ASSERT_EQ(ready.setup, 1);
+    fe_test::Collected out = fe_test::Feed(*ready.fe, ready.rings, x, CMptFrontEnd::kBlockSize, 0);
+    ready.fe->Release();
+    // What the decode step does with each block: the first 4096 values, scaled by 1/256.
+    for (double& v : out.decoder) v /= 256.0;
+    for (std::size_t at = 0; at + CMptFrontEnd::kBlockSize <= out.decoder.size(); at += CMptFrontEnd::kBlockSize)
+        dec.ProcessSamples(out.decoder.data() + at, CMptFrontEnd::kBlockSize);
     const Tally t = Count(Changed());
     EXPECT_EQ(t.callsSeen, static_cast<int>(kCalls.size()));
     EXPECT_EQ(t.wrong, 0);

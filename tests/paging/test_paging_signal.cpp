@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "signal/core/block_ring.h"
-#include "signal/core/demod_params.h"
 #include "signal/frontends/pocsag_front_end.h"
+#include "tests/frontends/front_end_harness.h"
 #include "tests/gen/pocsag_encoder.h"
 #include "tests/gen/pocsag_signal.h"
 #include "tests/paging/paging_test_support.h"
@@ -121,37 +120,14 @@ TEST(PagingSignal, IqThroughThePocsagFrontEndDecodesAllThreeRatesInOneRecording)
         x.insert(x.end(), part.begin(), part.end());
     }
 
-    ChannelSelection sel;
-    sel.centreMHz = 100.0;
-    sel.selectedMHz = 100.0 + kOffsetHz / 1e6;
-    sel.lowMHz = 100.0 - kFs / 2e6;
-    sel.highMHz = 100.0 + kFs / 2e6;
-    const DemodSetup setup = MakeDemodParams(RadioMode::Pocsag, sel, kFs);
+    const DemodSetup setup = fe_test::ModeSetup(RadioMode::Pocsag, kOffsetHz, kFs);
     ASSERT_TRUE(setup.valid);
-    CBlockRing ring3(kDemodSlotBytes);
-    CBlockRing ring4(kAudioSlotBytes);
-    CPocsagFrontEnd fe;
-    fe.SetDecoderRing(&ring3);
-    fe.SetAudioRing(&ring4);
-    fe.Tune(setup.offset, setup.params.sampleRate);
-    ASSERT_EQ(fe.Setup(setup.params), 1);
-
+    fe_test::ReadyFrontEnd ready(RadioMode::Pocsag, setup);
+    ASSERT_EQ(ready.setup, 1);
+    const fe_test::Collected out = fe_test::Feed(*ready.fe, ready.rings, x, CPagingDecoder::kBlockSamples, 0);
+    ready.fe->Release();
     DecoderHarness h;
-    std::vector<double> slot(kDemodSlotBytes / sizeof(double));
-    std::vector<float> audio(kAudioSlotBytes / sizeof(float));
-    constexpr std::size_t kBlock = 16384;
-    for (std::size_t start = 0; start < x.size(); start += kBlock) {
-        const std::vector<double> block = gen::SplitBlock(x, start, kBlock);
-        fe.Process(block.data(), block.data() + kBlock, static_cast<int>(kBlock));
-        while (ring3.PopBlock(slot.data(), kDemodSlotBytes, 0)) {
-            slot.resize(CPagingDecoder::kBlockSamples);
-            h.Samples(slot, kDecodeThreadScale);
-            slot.resize(kDemodSlotBytes / sizeof(double));
-        }
-        while (ring4.PopBlock(audio.data(), kAudioSlotBytes, 0)) {
-        }
-    }
-    fe.Release();
+    h.Samples(out.decoder, kDecodeThreadScale);
 
     std::vector<Row> want;
     for (const RateCase& rate : kRates) {
