@@ -23,6 +23,22 @@ namespace {
 // For the lists whose rows go nowhere else.
 constexpr auto kNothingMore = [](const auto&) {};
 
+// The refresh of a list of calls: as ShowChangedRecords, and each record that becomes a new row
+// also goes to link(row) (its call map); a row rewritten in place does not. True when a link came.
+template <class Table, class List, class NewRow, class UpdateRow, class Link>
+bool ShowChangedCalls(Table& table, std::vector<typename Table::Row>& changed, List& list, NewRow newRow,
+                      UpdateRow updateRow, Link link) {
+    bool linked = false;
+    auto linkedRow = [&](const auto& record) {
+        auto row = newRow(record);
+        link(row);
+        linked = true;
+        return row;
+    };
+    ShowChangedRecords(table, changed, list, linkedRow, updateRow, kNothingMore);
+    return linked;
+}
+
 }  // namespace
 
 std::optional<DecoderTexts> CMarvindDlg::DecoderTextsOf(RadioMode mode) const {
@@ -57,15 +73,9 @@ void CMarvindDlg::RefreshModeList() {
 void CMarvindDlg::UpdateTetraList() {
     // The table holds back calls whose identifier is not above 0; they never reach the list. A call
     // joins the call map when it first becomes a row; its later updates leave the map alone.
-    bool linked = false;
-    auto newRow = [this, &linked](const TetraCallRecord& r) {
-        const TetraRow row = TetraRowOf(r);
-        tetraCallMap_.AddLink(row.from, row.to, row.callId, row.voiceId);
-        linked = true;
-        return row;
-    };
-    ShowChangedRecords(results_.tetra, tetraChanged_, *tetraList_, newRow, &TetraUpdateRowOf, kNothingMore);
-    if (linked) callSign_->update();
+    auto link = [this](const TetraRow& row) { tetraCallMap_.AddLink(row.from, row.to, row.callId, row.voiceId); };
+    if (ShowChangedCalls(results_.tetra, tetraChanged_, *tetraList_, &TetraRowOf, &TetraUpdateRowOf, link))
+        callSign_->update();
 }
 
 void CMarvindDlg::UpdateMptList() {
@@ -73,28 +83,14 @@ void CMarvindDlg::UpdateMptList() {
     const int networkId = mptNetworkId_;
     auto row = [base, networkId](const MptCallRecord& r) { return MptRowOf(r, base, networkId); };
     // Every changed record is a new row, and a new link in the call map.
-    bool linked = false;
-    auto newRow = [this, &row, &linked](const MptCallRecord& r) {
-        const MptRow shown = row(r);
-        mptCallMap_.AddLink(shown.from, shown.to, 0, 0);
-        linked = true;
-        return shown;
-    };
-    ShowChangedRecords(results_.mpt, mptChanged_, *mptList_, newRow, row, kNothingMore);
-    if (linked) callSign_->update();
+    auto link = [this](const MptRow& shown) { mptCallMap_.AddLink(shown.from, shown.to, 0, 0); };
+    if (ShowChangedCalls(results_.mpt, mptChanged_, *mptList_, row, row, link)) callSign_->update();
 }
 
 void CMarvindDlg::UpdateDmrList() {
     // Every changed record is a new row, and a new link in the call map.
-    bool linked = false;
-    auto newRow = [this, &linked](const DmrCallRecord& r) {
-        const DmrRow shown = DmrRowOf(r);
-        dmrCallMap_.AddLink(shown.from, shown.to, 0, 0);
-        linked = true;
-        return shown;
-    };
-    ShowChangedRecords(results_.dmr, dmrChanged_, *dmrList_, newRow, &DmrRowOf, kNothingMore);
-    if (linked) callSign_->update();
+    auto link = [this](const DmrRow& shown) { dmrCallMap_.AddLink(shown.from, shown.to, 0, 0); };
+    if (ShowChangedCalls(results_.dmr, dmrChanged_, *dmrList_, &DmrRowOf, &DmrRowOf, link)) callSign_->update();
 }
 
 void CMarvindDlg::UpdateAcarsList() {
