@@ -24,6 +24,7 @@ CTetraDecoder::CTetraDecoder() {
     sinks_.events = &events_;
     log_ = &logFiles_;
     lowerMac_.SetLog(log_);
+    lowerMac_.SetSpeechPath(&speech_);
     upperMac_.SetSinks(sinks_);
 }
 
@@ -42,6 +43,7 @@ int CTetraDecoder::Init() {
     // Only memory can run out here; then no block is decoded, and the user is told so once.
     const bool firstSetup = !initialised_;
     initialised_ = true;
+    speech_.Init();
     if (lowerMac_.Setup(mac_) != 1) {
         std::printf("TETRA decoder could not be set up (out of memory): no block will be decoded\n");
         return 0;
@@ -68,7 +70,7 @@ void CTetraDecoder::SyncRun(const std::uint8_t* bits) {
     burst_sync_in(rx_, bits, &step_);
     if (step_.hunted) {
         syncSet_.store(0, std::memory_order_relaxed);
-        voiceSet_.store(0, std::memory_order_relaxed);
+        speech_.ClearVoice();
     }
     if (step_.found_at >= 0)
         tetra_log_write(log_, "found SYNC training sequence in bit #%u\n", static_cast<unsigned>(step_.found_at));

@@ -16,6 +16,8 @@
 #include "decoders/tetra/tetra_log_files.h"
 #include "decoders/tetra/tetra_upper_mac.h"
 #include "decoders/tetra/tetra_sinks.h"
+#include "decoders/tetra/tetra_speech_path.h"
+#include "decoders/tetra/tetra_voice_follow.h"
 #include "decoders/tetra/tetra_types.h"
 #include "signal/decode/decoder_inputs.h"
 
@@ -25,7 +27,7 @@ inline constexpr const char* kTetraTextSync = "Sync";
 inline constexpr const char* kTetraTextNoVoice = "No Voice";
 inline constexpr const char* kTetraTextVoice = "Voice";
 
-class CTetraDecoder : public ITetraBitInput {
+class CTetraDecoder : public ITetraBitInput, public ITetraVoiceFollow {
 public:
     CTetraDecoder();
     ~CTetraDecoder() override;
@@ -33,14 +35,24 @@ public:
     CTetraDecoder& operator=(const CTetraDecoder&) = delete;
 
     // Allocates the receiver and MAC states and sets up the lower MAC with the decoder's own upper
-    // MAC. Returns 1; a second call keeps the states the first made.
+    // MAC; clears the speech path's voice following. Returns 1; a second call keeps the states the
+    // first made. The first call also restarts the process-wide speech decoder, so it runs before
+    // any worker thread does.
     int Init();
 
     // Where results go (each may be null: dropped). Set before decoding starts. By default the
     // blocks go to the decoder's own upper MAC, the logs to "LogOutput.txt" (while "Save Output" is
     // on) and "TrafficLog.txt" in the working directory, the event lines to the event-line client.
     void SetUpperMac(ITetraUpperMac* upperMac) { lowerMac_.SetUpperMac(upperMac); }
+    // By default the decoder's own speech path (SpeechPath()) takes the traffic blocks.
     void SetSpeechPath(ITetraSpeechPath* speech) { lowerMac_.SetSpeechPath(speech); }
+    // Ring 4, where the speech path writes its audio blocks. Any thread.
+    void SetAudioRing(CBlockRing* ring) { speech_.SetAudioRing(ring); }
+    // What the main window's voice-follow timer and a click on a call in the TETRA list steer (user-
+    // interface thread); the speech path keeps the following state and its lock.
+    void DropCurrentUsage() override { speech_.DropCurrentUsage(); }
+    void SelectUsage(int usageMarker) override { speech_.SelectUsage(usageMarker); }
+    const CTetraSpeechPath& SpeechPath() const { return speech_; }
     void SetLog(ITetraLog* log) {
         log_ = log;
         lowerMac_.SetLog(log);
@@ -79,7 +91,7 @@ public:
         return syncSet_.load(std::memory_order_relaxed) ? kTetraTextSync : kTetraTextNoSync;
     }
     const char* VoiceText() const {
-        return voiceSet_.load(std::memory_order_relaxed) ? kTetraTextVoice : kTetraTextNoVoice;
+        return speech_.VoiceHeard() ? kTetraTextVoice : kTetraTextNoVoice;
     }
 
     tetra_rx_state* RxState() const { return rx_; }
@@ -93,6 +105,7 @@ private:
 
     tetra_rx_state* rx_ = nullptr;
     tetra_mac_state* mac_ = nullptr;
+    CTetraSpeechPath speech_;
     CTetraLowerMac lowerMac_;
     tetra_sync_step step_{};
 
@@ -100,7 +113,6 @@ private:
     int stagingFill_ = 0;
 
     std::atomic<int> syncSet_{0};
-    std::atomic<int> voiceSet_{0};
 
     bool initialised_ = false;
     CTetraLogFiles logFiles_;

@@ -94,7 +94,7 @@ TetraSlotPlan TetraScheduleSlot(const TetraCellConfig& cell, const TetraTime& ti
         plan.block2 = cell.nullFiller ? NullBlock(124) : TetraPatternBits(124, slotSeed);
     } else if (usage >= 4) {
         plan.kind = TetraSlotPlan::Kind::Traffic;
-        plan.traffic = TetraPatternBits(432, slotSeed);
+        plan.traffic = cell.trafficBits ? cell.trafficBits(time, usage) : TetraPatternBits(432, slotSeed);
     } else {
         plan.kind = TetraSlotPlan::Kind::FullSlot;
         plan.block1 = cell.nullFiller ? NullBlock(268) : TetraPatternBits(268, slotSeed);

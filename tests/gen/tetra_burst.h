@@ -6,6 +6,7 @@
 // block, block 2), both framed by the extended training sequence.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct TetraCellConfig {
     // Timeslots (1..4) of frames 1..17 that carry speech, with their usage marker (4..63); 0 = none.
     unsigned trafficUsage[5] = {0, 0, 0, 0, 0};
     std::uint64_t seed = 1;  // filler and traffic bits
+    // What a traffic slot sends: its 432 bits as the receiver's lower MAC hands them on
+    // (descrambled type-5 bits). Unset: pattern bits from the seed.
+    std::function<TetraBits(const TetraTime& time, unsigned usageMarker)> trafficBits;
     // Full-slot signalling blocks (268 type-1 bits: MAC PDUs) sent in place of the filler of the
     // named timeslots; a time in frame 18, in timeslot 1 or in a traffic slot is not used.
     std::vector<std::pair<TetraTime, TetraBits>> signalling;
