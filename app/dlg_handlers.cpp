@@ -62,6 +62,8 @@ void CMarvindDlg::OnSaveOutput() {
     if (Mode() == RadioMode::Tetra) tetraDecoder_.SetSaveOutput(!tetraDecoder_.SaveOutput());
     // The MPT-1327 codeword and CLEAR log: likewise an atomic switch, read per codeword.
     if (Mode() == RadioMode::Mpt1327) mptDecoder_.SetSaveOutput(!mptDecoder_.SaveOutput());
+    // The DMR data-burst log "DMRLog.txt": an atomic switch read per data burst.
+    if (Mode() == RadioMode::Dmr) dmrDecoder_.ToggleSaveOutput();
 }
 
 void CMarvindDlg::AppendStanagText(std::string_view utf8) {

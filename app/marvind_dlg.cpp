@@ -339,11 +339,30 @@ bool CMarvindDlg::OnInitDialog() {
     if (!tetraDecoder_.OpenEventLine(settings_.eventEndpoint))
         std::printf("TETRA event lines: cannot connect to %s; no event lines are sent\n", settings_.eventEndpoint.c_str());
     decoders_.tetra = &tetraDecoder_;
+    // Its speech goes to ring 4; the voice-follow timer and a click on a call steer which call.
+    tetraDecoder_.SetAudioRing(&chain_->AudioRing());
+    SetVoiceFollow(&tetraDecoder_);
     mptDecoder_.SetCallTable(&results_.mpt);
     mptDecoder_.SetNotify(this);
     mptDecoder_.SetScatterSink(scatter_);
     mptDecoder_.Init(CMptDecoder::kSampleRate);
     decoders_.mpt = &mptDecoder_;
+    // DMR: calls and status texts into the DMR table, voice to ring 4, the symbols to the scatter.
+    dmrDecoder_.SetCallTable(&results_.dmr);
+    dmrDecoder_.SetAudioRing(&chain_->AudioRing());
+    dmrDecoder_.SetScatterSink(scatter_);
+    if (dmrDecoder_.Init() == 1) decoders_.dmr = &dmrDecoder_;
+    // dPMR and NXDN: their status texts into the dialog's holders, voice to ring 4. The NXDN rate is
+    // set by the decode thread's start of each NXDN mode.
+    dpmrDecoder_.SetStatus(&results_.dpmr);
+    dpmrDecoder_.SetAudioRing(&chain_->AudioRing());
+    if (dpmrDecoder_.Setup() == 1) decoders_.dpmr = &dpmrDecoder_;
+    nxdnDecoder_.SetStatus(&results_.nxdn);
+    nxdnDecoder_.SetAudioRing(&chain_->AudioRing());
+    if (nxdnDecoder_.Setup() == 1) {
+        decoders_.nxdn = &nxdnDecoder_;
+        decoders_.nxdnConfig = &nxdnDecoder_;
+    }
     pagingDecoder_.Reset();
     decoders_.paging = &pagingDecoder_;
     acars_init_channel(acarsChannel_, &results_.acars);

@@ -27,6 +27,9 @@
 #include "decoders/adsb/adsb_aircraft_table.h"
 #include "decoders/adsb/adsb_decoder.h"
 #include "decoders/digivoice/dmr_call_table.h"
+#include "decoders/digivoice/dmr_decoder.h"
+#include "decoders/digivoice/dpmr_decoder.h"
+#include "decoders/digivoice/nxdn_decoder.h"
 #include "decoders/mpt1327/mpt_call_table.h"
 #include "decoders/mpt1327/mpt_decoder.h"
 #include "decoders/mpt1327/mpt_notify.h"
@@ -222,8 +225,8 @@ public:
     CTetraModeListCtrl& TetraList() { return *tetraList_; }
     CADSBListCtrl& AdsbList() { return *adsbList_; }
     DecoderResults& Results() { return results_; }
-    // The TETRA speech path's voice following, once there is one (null: the timer and a click on a
-    // call do nothing).
+    // What the voice-follow timer and a click on a TETRA call steer: the TETRA decoder from dialog
+    // initialisation on (null: the timer and a click on a call do nothing).
     void SetVoiceFollow(ITetraVoiceFollow* follow) { voiceFollow_ = follow; }
     double MptBaseMHz() const { return mptBaseMHz_; }
 
@@ -260,6 +263,10 @@ public:
     Stanag4285Settings& StanagSettingsRecord() { return stanagSim_.Settings(); }
     CAdsbDecoder& AdsbDecoder() { return adsbDecoder_; }
     CMptDecoder& MptDecoder() { return mptDecoder_; }
+    CDmrDecoder& DmrDecoder() { return dmrDecoder_; }
+    CDpmrDecoder& DpmrDecoder() { return dpmrDecoder_; }
+    CNxdnDecoder& NxdnDecoder() { return nxdnDecoder_; }
+    CTetraDecoder& TetraDecoder() { return tetraDecoder_; }
     // The status texts of the current mode's decoder, for the signal state (unset: none there).
     void SetDecoderTextSource(std::function<std::optional<app::DecoderTexts>(RadioMode)> source) {
         decoderTexts_ = std::move(source);
@@ -342,6 +349,9 @@ private:
     DecoderResults results_;
     CTetraDecoder tetraDecoder_;
     CMptDecoder mptDecoder_;
+    CDmrDecoder dmrDecoder_;
+    CDpmrDecoder dpmrDecoder_;
+    CNxdnDecoder nxdnDecoder_;
     CPagingDecoder pagingDecoder_{results_.pocsag};
     AcarsChannel acarsChannel_;
     CAdsbDecoder adsbDecoder_{results_.adsb};
