@@ -13,11 +13,6 @@
 // the lines dropped; lines_before_full, the lines the socket took before the first drop. A run in which the socket never filled is reported as an error.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,50 +20,18 @@
 
 #include "decoders/tetra/tetra_event_client.h"
 #include "decoders/tetra/tetra_outputs.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 
 // 2,000,000 lines of 83 bytes: about 170 MB offered, some 30 times the largest loopback buffers.
 constexpr benchmark::IterationCount kLines = 2000000;
 
-// Accepts one connection and never reads from it.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(a);
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(fd_, 1) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentListener() {
-        if (peer_ >= 0) close(peer_);
-        if (fd_ >= 0) close(fd_);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int Port() const { return port_; }
-    // The client's connection is already in the backlog; taking it is all the listener ever does.
-    bool Accept() {
-        peer_ = accept(fd_, nullptr, nullptr);
-        return peer_ >= 0;
-    }
-
-private:
-    int fd_ = -1;
-    int peer_ = -1;
-    int port_ = 0;
-};
-
 void BM_EventLineToPeerThatNeverReads(benchmark::State& state) {
-    SilentListener listener;
+    // Takes the connection and never reads from it.
+    LoopbackListener listener;
     CTetraEventLineClient client;
-    if (listener.Port() == 0 || !client.Open("127.0.0.1:" + std::to_string(listener.Port())) || !listener.Accept()) {
+    if (listener.Port() == 0 || !client.Open(listener.Endpoint()) || !listener.Accept()) {
         state.SkipWithError("no loopback connection");
         return;
     }

@@ -50,8 +50,9 @@ int I(unsigned v) { return static_cast<int>(v); }
 
 int CTetraUpperMac::TlSdu(const TetraSduContext& ctx, const TetraBitReader& b) {
     const unsigned pdisc = b.Field(0, 3);
-    Log("TL-SDU(%s): %s", lookup_name(kTetraMleDiscriminatorNames, I(pdisc)).c_str(),
-        bits_to_text(&bitText_, b.Data(), b.Size()));
+    // The TL-SDU's bit text, for the log and for the short-data event record.
+    const char* bitText = bits_to_text(&bitText_, b.Data(), b.Size());
+    Log("TL-SDU(%s): %s", lookup_name(kTetraMleDiscriminatorNames, I(pdisc)).c_str(), bitText);
     switch (pdisc) {
         case kPdiscMm: Log(" %s", lookup_name(kTetraMmPduNames, I(b.Field(3, 4))).c_str()); break;
         case kPdiscCmce: {
@@ -69,7 +70,7 @@ int CTetraUpperMac::TlSdu(const TetraSduContext& ctx, const TetraBitReader& b) {
                     static constexpr char kTail[] = "] TETMON_end";
                     static constexpr std::size_t kRoom = kTetraEventTextBytes - 1 - (sizeof(kHead) - 1) - (sizeof(kTail) - 1);
                     std::string event = kHead;
-                    event.append(bits_to_text(&bitText_, b.Data(), b.Size()));
+                    event.append(bitText);
                     if (event.size() > sizeof(kHead) - 1 + kRoom) event.resize(sizeof(kHead) - 1 + kRoom);
                     event += kTail;
                     send_event_line(sinks_, event.c_str(), kTetraEventTextPlusZero);

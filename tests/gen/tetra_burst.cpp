@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tests/gen/tetra_upper.h"
+
 namespace gen {
 
 const char* const kTetraNormalTraining1 = "1101000011101001110100";
@@ -32,15 +34,7 @@ TetraBits FramedBurst() {
 }
 
 // A signalling block holding only a null PDU: MAC-RESOURCE, length 2 octets, address type 0.
-TetraBits NullBlock(int bits) {
-    TetraBitWriter w;
-    w.Put(0, 7);
-    w.Put(2, 6);
-    w.Put(0, 3);
-    TetraBits block = w.Bits();
-    block.resize(static_cast<std::size_t>(bits), 0);
-    return block;
-}
+TetraBits NullBlock(int bits) { return TetraFillBlock({}, bits); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/gen/tetra_downlink.h"
 #include "tests/gen/tetra_upper.h"
 #include "tests/tetra/upper_rig.h"
 
@@ -13,11 +14,7 @@ using gen::TetraBits;
 
 // A TL-SDU in a MAC-RESOURCE to the SSI with the usage marker (address type 6).
 TetraBits Carried(const TetraBits& tlSdu, unsigned ssi = 1001, unsigned usage = 9) {
-    gen::TetraGenMacResource r;
-    r.addressType = 6;
-    r.ssi = ssi;
-    r.usageMarker = usage;
-    return gen::TetraFillBlock(gen::BuildMacResource(r, gen::LlcBlUdata(tlSdu)), 268);
+    return gen::TetraSchfResource(tlSdu, ssi, usage);
 }
 
 gen::TetraGenDSetup SetupPdu(unsigned callId, unsigned temp) {
