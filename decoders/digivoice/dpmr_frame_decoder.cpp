@@ -11,6 +11,8 @@ namespace {
 constexpr int kInputLevelDivisor = 164;
 
 using VoiceFrame = char[4][24];
+// A voice frame is deinterleaved as DMR's.
+static_assert(kDpmrAmbeFrameDibits == kDmrAmbeFrameDibits);
 
 // Reads count dibits into bits, high bit first.
 void ReadBits(FskSymbolReader& reader, std::uint8_t* bits, int dibits) {
@@ -23,15 +25,11 @@ void ReadBits(FskSymbolReader& reader, std::uint8_t* bits, int dibits) {
 
 // Reads the four voice frames of a traffic block into frames[0..3].
 void ReadVoiceFrames(FskSymbolReader& reader, VoiceFrame* frames) {
-    const DmrAmbeInterleave& map = kDmrAmbeInterleave;
     for (int k = 0; k < kDpmrVoiceFramesPerBlock; ++k) {
+        int dibits[kDpmrAmbeFrameDibits];
+        for (int& d : dibits) d = reader.GetDibit();
         std::memset(frames[k], 0, sizeof(VoiceFrame));
-        for (int i = 0; i < kDpmrAmbeFrameDibits; ++i) {
-            const int d = reader.GetDibit();
-            const auto at = static_cast<std::size_t>(i);
-            frames[k][map.w[at]][map.x[at]] = static_cast<char>((d >> 1) & 1);
-            frames[k][map.y[at]][map.z[at]] = static_cast<char>(d & 1);
-        }
+        dmr_ambe_place(frames[k], dibits, 0, kDpmrAmbeFrameDibits);
     }
 }
 

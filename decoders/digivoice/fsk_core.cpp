@@ -2,18 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int WindowSize(const FskDecoderOptions& options) {
-    return std::clamp(options.levelWindow, 2, FskDecoderState::kWindowStorage);
-}
-
-bool TypeIn(std::uint32_t types, int type) {
-    return type >= 0 && type < 32 && (types & FskTypeBit(type)) != 0;
-}
-
-}  // namespace
-
 // ---- Symbol reader -------------------------------------------------------------------------
 
 int FskSymbolReader::GetDibit() { return fsk_get_dibit(*this, core_.Options(), core_.State()); }
@@ -48,7 +36,7 @@ void FskSymbolReader::AddScatterPoint(int symbol, const FskDecoderState& state) 
 int fsk_get_dibit(FskSymbolReader& reader, const FskDecoderOptions& options, FskDecoderState& state) {
     state.flipCount = 0;
     const int symbol = reader.core_.GetSymbol(options, state, true);
-    const int window = WindowSize(options);
+    const int window = fsk_level_window(options);
     if (state.windowIndex < 0 || state.windowIndex >= window) state.windowIndex = 0;
     state.symbolWindow[static_cast<std::size_t>(state.windowIndex)] = symbol;
     if (state.modulation == FskModulation::Qpsk) {
@@ -122,10 +110,7 @@ void FskDecoderCore::AppendAndProcess(const std::int32_t* samples, int count) {
     ProcessSamples();
 }
 
-void FskDecoderCore::FeedAudio(const std::int32_t* samples, int count) {
-    Append(samples, count);
-    ProcessSamples();
-}
+void FskDecoderCore::FeedAudio(const std::int32_t* samples, int count) { FskDecoderCore::AppendAndProcess(samples, count); }
 
 void FskDecoderCore::ApplyPendingTraits() {
     const FskModeTraits* traits = pending_.exchange(nullptr, std::memory_order_acq_rel);
@@ -148,7 +133,7 @@ int FskDecoderCore::SearchSamplesNeeded() const {
 
 int FskDecoderCore::Shape(int sample, const FskDecoderOptions& options, const FskDecoderState& state) {
     // The filter is used from the first sync of the mode on.
-    if (!options.useFilter || !TypeIn(traits_->filterAfterTypes, state.lastSyncType)) return sample;
+    if (!options.useFilter || !FskTypeIn(traits_->filterAfterTypes, state.lastSyncType)) return sample;
     switch (traits_->shaping) {
         case FskShaping::Rrc61: return dmr_rrc_filter(rrc61_, sample);
         case FskShaping::Nxdn135: return dmr_rrc_filter(nxdn135_, sample);

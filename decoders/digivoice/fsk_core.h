@@ -17,6 +17,7 @@
 // Memory: Init allocates everything (sample store, dibit buffer); the per-sample path allocates
 // nothing.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -106,6 +107,11 @@ private:
     std::array<double, kScatterBatch> y_{};
     platform::Rand15 rand_;
 };
+
+// The symbols of the level tracker's window: options.levelWindow within 2..kWindowStorage.
+inline int fsk_level_window(const FskDecoderOptions& options) {
+    return std::clamp(options.levelWindow, 2, FskDecoderState::kWindowStorage);
+}
 
 // Reads one symbol with the have-sync flag set, tracks the levels, slices the symbol into a dibit
 // (1 = +3, 0 = +1, 2 = -1, 3 = -3), stores it in the dibit buffer and returns it.

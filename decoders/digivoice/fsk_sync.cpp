@@ -12,10 +12,6 @@ namespace {
 // Flips per 24 symbols above which GFSK is chosen (QPSK above the options' threshold).
 constexpr int kGfskFlips = 18;
 
-bool TypeIn(std::uint32_t types, int type) {
-    return type >= 0 && type < 32 && (types & FskTypeBit(type)) != 0;
-}
-
 // The lower and upper level from the search history, by the mode's rule; false when too few
 // entries exist yet.
 bool EstimateLevels(FskHistoryRule rule, const std::array<int, kFskHistorySymbols>& history, int symbols,
@@ -49,7 +45,7 @@ void DecideModulation(const FskDecoderOptions& options, FskDecoderState& state) 
 int dmr_frame_sync(FskDecoderCore& decoder, const FskDecoderOptions& options, FskDecoderState& state) {
     const FskModeTraits& traits = decoder.Traits();
     const bool compare = options.*traits.frameSwitch != 0;
-    const int window = std::clamp(options.levelWindow, 2, FskDecoderState::kWindowStorage);
+    const int window = fsk_level_window(options);
     if (state.windowIndex < 0 || state.windowIndex >= window) state.windowIndex = 0;
 
     // Both belong to this search only: the history starts at zero, the register empty.
@@ -85,7 +81,7 @@ int dmr_frame_sync(FskDecoderCore& decoder, const FskDecoderOptions& options, Fs
         if (!compare) continue;
         for (const FskSyncPattern& pattern : traits.patterns) {
             if (t < pattern.Length() || (signs & pattern.Mask()) != pattern.Bits()) continue;
-            if (pattern.needsLastType != 0 && !TypeIn(pattern.needsLastType, state.lastSyncType)) {
+            if (pattern.needsLastType != 0 && !FskTypeIn(pattern.needsLastType, state.lastSyncType)) {
                 // Seen once: it counts only when the next pattern agrees with it.
                 state.lastSyncType = pattern.type;
                 break;

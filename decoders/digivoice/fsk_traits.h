@@ -26,6 +26,10 @@ inline constexpr int kNxdnSyncData = 16;
 inline constexpr int kNxdnSyncDataInverted = 17;
 
 constexpr std::uint32_t FskTypeBit(int type) { return 1u << type; }
+// Whether type (any value, -1 for none) is one of the bits of types.
+constexpr bool FskTypeIn(std::uint32_t types, int type) {
+    return type >= 0 && type < 32 && (types & FskTypeBit(type)) != 0;
+}
 
 // One sync pattern as the search sees it: the sign of each symbol, oldest first, '1' for a positive
 // symbol (+3) and '3' for a negative one (-3).

@@ -6,6 +6,9 @@
 #include "decoders/digivoice/dmr_voice_play.h"
 #include "decoders/digivoice/nxdn_scrambler.h"
 
+// A voice frame is deinterleaved as DMR's.
+static_assert(kNxdnVoiceFrameDibits == kDmrAmbeFrameDibits);
+
 bool NxdnFrameDecoder::ProcessFrame(FskSymbolReader& reader, FskDecoderOptions& options, FskDecoderState& state) {
     return nxdn_process_frame(*this, reader, options, state);
 }
@@ -33,16 +36,13 @@ void nxdn_voice_frame(NxdnFrameDecoder& decoder, FskSymbolReader& reader, FskDec
     reader.Printer().Printf("VOICE e:");
     for (int i = 0; i < kNxdnSacchDibits; ++i) reader.GetDibit();
     const NxdnVoiceMask& mask = nxdn_voice_mask();
-    const DmrAmbeInterleave& map = kDmrAmbeInterleave;
     for (int k = 0; k < kNxdnVoiceFrames; ++k) {
+        // The mask bit goes into each dibit's high bit.
+        int dibits[kNxdnVoiceFrameDibits];
+        for (int i = 0; i < kNxdnVoiceFrameDibits; ++i)
+            dibits[i] = reader.GetDibit() ^ (mask[static_cast<std::size_t>(kNxdnVoiceFrameDibits * k + i)] << 1);
         char frame[4][24] = {};
-        for (int i = 0; i < kNxdnVoiceFrameDibits; ++i) {
-            const int d = reader.GetDibit();
-            const auto at = static_cast<std::size_t>(i);
-            const int high = ((d >> 1) & 1) ^ mask[static_cast<std::size_t>(kNxdnVoiceFrameDibits * k + i)];
-            frame[map.w[at]][map.x[at]] = static_cast<char>(high);
-            frame[map.y[at]][map.z[at]] = static_cast<char>(d & 1);
-        }
+        dmr_ambe_place(frame, dibits, 0, kNxdnVoiceFrameDibits);
         reader.Texts().SetVoice(kFskTextVoice);
         if (state.voiceParams) {
             AmbeFrameResult result;
