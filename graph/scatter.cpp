@@ -69,7 +69,7 @@ void C2DScatter::render(QPainter& p, const QSize& size) {
     current_ = target_;
     if (w - 2 * m <= 0 || h - 2 * m <= 0) {
         p.fillRect(QRect(0, 0, w, h), Qt::black);
-        queue_.ForEachLivePoint([](double, double) {});  // the expired sets go all the same
+        queue_.DropExpiredNow();  // the expired sets go all the same
         return;
     }
     // The margin around the plot shows black, as an uncleared surface would.
@@ -84,7 +84,7 @@ void C2DScatter::render(QPainter& p, const QSize& size) {
 void C2DScatter::DrawPlot(int width, int height) {
     if (plot_.size() != QSize(width, height)) plot_ = QImage(width, height, QImage::Format_RGB32);
     if (plot_.isNull()) {  // no memory for an image of that size
-        queue_.ForEachLivePoint([](double, double) {});
+        queue_.DropExpiredNow();
         return;
     }
     plot_.fill(kWhite);

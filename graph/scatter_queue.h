@@ -41,6 +41,12 @@ public:
             for (std::size_t i = 0; i < set.x.size(); ++i) point(set.x[i], set.y[i]);
     }
 
+    // Drops the sets that have expired by now, as a walk does, without visiting any point.
+    void DropExpiredNow() {
+        std::lock_guard lock(mutex_);
+        DropExpired(clock_());
+    }
+
     // What the queue holds now (sets and points), without dropping anything.
     std::size_t SetCount() const;
     std::size_t PointCount() const;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialog_ids.h"
 #include "config/settings_file.h"
 #include "app/prompter.h"
 #include "signal/sources/rtl_device.h"
@@ -179,6 +180,14 @@ protected:
         dlg = std::make_unique<CMarvindDlg>(*rtl, prompter);
         ASSERT_TRUE(dlg->OnInitDialog());
     }
+    // Opens the dialog with no source, in mode.
+    void OpenIn(RadioMode mode) {
+        config::Settings s = QuietSettings();
+        s.mode = mode;
+        Open(s);
+    }
+    // One pass of the one-second refresh.
+    void Tick() { dlg->OnTimer(app::TIMER_REFRESH); }
     void TearDown() override {
         dlg.reset();
         rtl.reset();

@@ -18,12 +18,6 @@ namespace {
 
 class GraphWindowsTest : public DialogTest {
 protected:
-    void OpenIn(RadioMode mode) {
-        config::Settings s = QuietSettings();
-        s.mode = mode;
-        Open(s);
-    }
-    void Tick() { dlg->OnTimer(TIMER_REFRESH); }
     QAction& CallSignAction() { return Act(cmd::kCallSignWindow); }
     static std::vector<std::pair<int, int>> Links(const CCallMap& map) {
         std::vector<std::pair<int, int>> links;

@@ -20,15 +20,12 @@ namespace {
 class RefreshTest : public DialogTest {
 protected:
     void OpenIn(RadioMode mode) {
-        config::Settings s = QuietSettings();
-        s.mode = mode;
-        Open(s);
+        DialogTest::OpenIn(mode);
         // The tests fill the aircraft table themselves: the decoder, whose set-up at the
         // demodulation agent's start empties the table, is taken out of the agent first (under
         // its lock, so a set-up under way has finished).
         if (mode == RadioMode::Adsb) dlg->Chain().Demod().SetAdsbDecoder(nullptr);
     }
-    void Tick() { dlg->OnTimer(TIMER_REFRESH); }
     static QString Cell(const CModeListCtrl& list, int row, int column) { return list.Model().Cell(row, column); }
 };
 

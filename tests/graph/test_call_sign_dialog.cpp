@@ -10,6 +10,7 @@
 #include "graph/call_map.h"
 #include "graph/call_sign_dialog.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/render_image.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ struct CallSignFixture : ::testing::Test {
         map.Init();
         dialog.SetMap(&map);
     }
-    QImage Render(QSize size) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(qRgb(1, 2, 3));
-        QPainter p(&image);
-        dialog.render(p, size);
-        p.end();
-        return image;
-    }
+    QImage Render(QSize size) { return RenderImage(dialog, size, qRgb(1, 2, 3)); }
     QRgb At(const QImage& image, int id) const {
         const CCallMap::Node* n = map.FindNode(id);
         EXPECT_NE(n, nullptr) << id;

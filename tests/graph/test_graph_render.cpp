@@ -13,6 +13,7 @@
 #include "graph/spectrum_graph.h"
 #include "graph/time_graph.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/render_image.h"
 
 using namespace NS_GRAPH;
 
@@ -35,12 +36,7 @@ constexpr double kTraceDb = -32.5;
 constexpr int kAboveTrace = 5;  // rows between the trace and the row checked above it
 
 QImage Render(GraphCore& g, QSize size = kSize) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(qRgb(1, 2, 3));  // not black, so that unpainted areas show
-    QPainter p(&image);
-    g.render(p, size);
-    p.end();
-    return image;
+    return RenderImage(g, size, qRgb(1, 2, 3));  // not black, so that unpainted areas show
 }
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }

@@ -13,6 +13,7 @@
 
 #include "graph/scatter.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/render_image.h"
 
 using namespace NS_GRAPH;
 
@@ -28,12 +29,7 @@ struct ScatterFixture : ::testing::Test {
         s.SetRanges({-7.0, 7.0, -7.0, 7.0});
     }
     QImage Render(QSize size = kDefaultSize) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(qRgb(10, 200, 30));  // nothing of this may show
-        QPainter p(&image);
-        s.render(p, size);
-        p.end();
-        return image;
+        return RenderImage(s, size, qRgb(10, 200, 30));  // nothing of this may show
     }
     void Add(std::vector<double> x, std::vector<double> y) {
         ASSERT_TRUE(s.AddPoints(x.data(), y.data(), static_cast<int>(x.size())));

@@ -7,6 +7,7 @@
 
 #include "graph/waterfall.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/render_image.h"
 
 using namespace NS_GRAPH;
 
@@ -20,14 +21,7 @@ struct WaterfallFixture : ::testing::Test {
         ASSERT_TRUE(w.SetPointCount(4096));
         w.SetScale(-130.0, 0.0);
     }
-    QImage Render(QSize size = kSize) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(qRgb(1, 2, 3));
-        QPainter p(&image);
-        w.render(p, size);
-        p.end();
-        return image;
-    }
+    QImage Render(QSize size = kSize) { return RenderImage(w, size, qRgb(1, 2, 3)); }
     // The pixels that a line should give, from the toolkit-free row builder.
     static std::vector<std::uint32_t> Expected(const std::vector<double>& line, int first, int last, int width) {
         std::vector<std::uint32_t> row(static_cast<std::size_t>(width), 0xFF000000u);
