@@ -212,13 +212,17 @@ std::uint32_t CAdsbDecoder::Checksum(const std::uint8_t* bytes, int bits) const 
 }
 
 int CAdsbDecoder::FixSingleBit(std::uint8_t* bytes, int bits) const {
-    std::uint8_t copy[kLongBits / 8];
-    const int n = bits / 8;
+    // The check is linear: flipping a data bit changes the checksum by that bit's table entry,
+    // flipping a parity bit changes the parity field by that bit alone. The first bit whose change
+    // equals the syndrome is the one that makes the parity good.
+    const int offset = bits == kLongBits ? 0 : kLongBits - kShortBits;
+    const int parityStart = bits - 24;
+    const std::uint32_t syndrome = Checksum(bytes, bits) ^ Last24(bytes, bits);
     for (int bit = 0; bit < bits; ++bit) {
-        std::memcpy(copy, bytes, static_cast<std::size_t>(n));
-        copy[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
-        if (Checksum(copy, bits) == Last24(copy, bits)) {
-            std::memcpy(bytes, copy, static_cast<std::size_t>(n));
+        const std::uint32_t change = bit < parityStart ? crcTable_[static_cast<std::size_t>(bit + offset)]
+                                                       : 1u << (bits - 1 - bit);
+        if (change == syndrome) {
+            bytes[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
             return bit;
         }
     }

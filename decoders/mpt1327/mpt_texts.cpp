@@ -1,6 +1,6 @@
 #include "decoders/mpt1327/mpt_texts.h"
 
-#include <cstdio>
+#include "platform/format_text.h"
 
 namespace {
 
@@ -83,11 +83,8 @@ void AppendMptCategoryText(std::string& text, const MptMessageFields& f) {
         case 1: {
             text += "ACK \r\n";
             text += kAckTexts[func];
-            char buf[64];
-            std::snprintf(buf, sizeof buf, " Prefix: 0x%x \r\n", static_cast<unsigned>(f.prefix));
-            text += buf;
-            std::snprintf(buf, sizeof buf, " Ident1: 0x%x \r\n", static_cast<unsigned>(f.ident1));
-            text += buf;
+            platform::AppendFormat(text, " Prefix: 0x%x \r\n", static_cast<unsigned>(f.prefix));
+            platform::AppendFormat(text, " Ident1: 0x%x \r\n", static_cast<unsigned>(f.ident1));
             break;
         }
         case 2:

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/latin1_text.h"
+
 namespace {
 
 // The crossing intervals (samples at 48 kHz) of each rate's preamble, and how many in a row start
@@ -43,19 +45,6 @@ int SliceValue(double sample) {
 
 void Saturating(int& counter) {
     if (counter < kCounterLimit) ++counter;
-}
-
-// The message column is UTF-8 text: the line-feed mark 0xBB is the character U+00BB there.
-void AppendUtf8(std::string& out, std::string_view bytes) {
-    for (const char ch : bytes) {
-        const auto c = static_cast<std::uint8_t>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
 }
 
 }  // namespace
@@ -343,7 +332,8 @@ void CPagingDecoder::OutputMessage() {
             r.type = header_.type;
             r.bitrate = header_.bitrate;
             r.message.clear();
-            AppendUtf8(r.message, message);
+            // The message column is UTF-8 text: the line-feed mark 0xBB is the character U+00BB there.
+            platform::AppendLatin1AsUtf8(r.message, message);
         });
     }
     text_.fill(0);

@@ -1,5 +1,7 @@
 #include "decoders/stanag4285/stanag4285_text.h"
 
+#include "platform/latin1_text.h"
+
 namespace {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -17,14 +19,6 @@ void AppendStanagTextCapped(std::string& text, std::string_view piece, std::size
 std::string StanagBytesToUtf8(const unsigned char* bytes, std::size_t count) {
     std::string out;
     out.reserve(count * 2);
-    for (std::size_t k = 0; k < count; ++k) {
-        const unsigned char c = bytes[k];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    platform::AppendLatin1AsUtf8(out, std::string_view(reinterpret_cast<const char*>(bytes), count));
     return out;
 }

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "decoders/adsb/adsb_decoder.h"
 #include "tests/adsb/adsb_fixture.h"
 #include "tests/gen/crc24.h"
 #include "tests/support/temp_cwd.h"
+#include "tests/support/temp_dir.h"
 
 using namespace adsbtest;
 
@@ -474,12 +474,7 @@ TEST_F(AdsbFields, PrintSwitchOffStillTracksButDescribesNothing) {
 }
 
 TEST_F(AdsbFields, SetupWritesTheInteractiveHeaderOnlyWhenTheFileIsAbsent) {
-    auto read = [] {
-        std::ifstream f(CAdsbDecoder::kInteractiveFile, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    };
+    auto read = [] { return ReadBytes(CAdsbDecoder::kInteractiveFile); };
     const std::string header = "ICAO\tFlightNumber\tAlt\tSpeed\tAngle\tLatitude\tLongitude\tMCount\tLastMsg\tMessageTime\r\n";
     EXPECT_EQ(read(), header);  // the fixture's Setup made it
     { std::ofstream(CAdsbDecoder::kInteractiveFile, std::ios::app | std::ios::binary) << "line\r\n"; }
